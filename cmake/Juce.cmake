@@ -1,0 +1,61 @@
+# JUCE's own CMake functions compile every module again for each target that uses it. Here they are compiled once:
+#
+#   juce           the modules, for the plug-in and its unit tests
+#   juce_hosting   the same, but able to load VST3 and VST2 binaries, for the test host
+
+find_path(JUCE_MODULES_DIR juce_core/juce_core.h PATH_SUFFIXES share/juce/modules REQUIRED)
+find_path(FST_INCLUDE_DIR fst.h PATH_SUFFIXES pluginterfaces/fst REQUIRED)
+pkg_check_modules(juceLibraries REQUIRED IMPORTED_TARGET
+                  freetype2 libpng libjpeg zlib flac ogg vorbis vorbisenc vorbisfile gl)
+
+set(juceModules
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra juce_opengl
+    juce_audio_basics juce_audio_formats juce_audio_processors juce_dsp juce_analytics)
+
+add_library(juce_headers INTERFACE)
+target_include_directories(juce_headers SYSTEM INTERFACE
+                           "${JUCE_MODULES_DIR}" "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+list(TRANSFORM juceModules REPLACE ".+" "JUCE_MODULE_AVAILABLE_\\0=1" OUTPUT_VARIABLE availableModules)
+target_compile_definitions(juce_headers INTERFACE
+    ${availableModules}
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_CURL=0
+    JUCE_WEB_BROWSER=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    LINUX=1
+    $<$<CONFIG:Debug>:DEBUG=1>)
+
+function(add_juce_library name)
+    list(TRANSFORM ARGN REPLACE ".+" "${JUCE_MODULES_DIR}/\\0/\\0.cpp" OUTPUT_VARIABLE sources)
+    add_library(${name} STATIC ${sources})
+    target_compile_options(${name} PRIVATE -w)
+    target_link_libraries(${name} PUBLIC juce_headers)
+endfunction()
+
+set(baseModules ${juceModules})
+list(REMOVE_ITEM baseModules juce_audio_processors)
+add_juce_library(juce_base ${baseModules})
+target_include_directories(juce_base SYSTEM PRIVATE ${juceLibraries_INCLUDE_DIRS})
+target_link_libraries(juce_base PUBLIC ${juceLibraries_LINK_LIBRARIES} Threads::Threads ${CMAKE_DL_LIBS})
+
+add_juce_library(juce juce_audio_processors)
+target_link_libraries(juce PUBLIC juce_base)
+
+# Gives a target the free VST2 headers under the names that JUCE includes. They end a speaker arrangement with an
+# array of no size, where JUCE counts on eight inline speakers and would otherwise write past its allocation.
+function(target_use_vst2_headers target)
+    set(folder "${PROJECT_BINARY_DIR}/vst2/pluginterfaces/vst2.x")
+    foreach(header fst.h aeffect.h aeffectx.h)
+        file(READ "${FST_INCLUDE_DIR}/${header}" text)
+        string(REPLACE "speakers[]" "speakers[8]" text "${text}")
+        file(GENERATE OUTPUT "${folder}/${header}" CONTENT "${text}")
+    endforeach()
+    target_include_directories(${target} SYSTEM PRIVATE "${PROJECT_BINARY_DIR}/vst2")
+endfunction()
+
+add_juce_library(juce_hosting juce_audio_processors)
+target_compile_definitions(juce_hosting PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1)
+target_link_libraries(juce_hosting PUBLIC juce_base)
+target_use_vst2_headers(juce_hosting)

@@ -1,0 +1,75 @@
+#include "tests/support/AllocationCounter.h"
+
+#include <cerrno>
+
+namespace
+{
+constinit thread_local std::size_t allocationsOnThisThread = 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+// The sanitizers own the allocator, and call this hook for each allocation.
+extern "C" [[gnu::visibility ("default")]] void __sanitizer_malloc_hook (const volatile void*, std::size_t)
+{
+    ++allocationsOnThisThread;
+}
+
+#else
+
+#pragma GCC visibility push(default)
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+
+    void* malloc (std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* block, std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_realloc (block, size);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+    {
+        return memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+    {
+        *result = memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+}
+#pragma GCC visibility pop
+
+#endif
+
+namespace test
+{
+AllocationCounter::AllocationCounter() noexcept : atStart (allocationsOnThisThread) {}
+
+std::size_t AllocationCounter::count() const noexcept
+{
+    return allocationsOnThisThread - atStart;
+}
+} // namespace test
