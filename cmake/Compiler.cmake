@@ -11,9 +11,9 @@ add_compile_options(
     -fPIC
     -ffp-contract=off # Every operation is rounded on its own, so the sound is the same on every processor.
     -fno-math-errno
-    -fno-gnu-unique # A unique symbol would keep the host from unloading the plug-in.
     -ffunction-sections
-    -fdata-sections)
+    -fdata-sections
+    "SHELL:-Xclang -fno-pch-timestamp") # Lets ccache keep what is built on precompiled headers.
 add_link_options(-fuse-ld=mold LINKER:--gc-sections)
 
 set(VELLMIREL_SANITIZERS "" CACHE STRING "What to pass to -fsanitize=")

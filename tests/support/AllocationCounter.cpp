@@ -7,7 +7,7 @@ namespace
 constinit thread_local std::size_t allocationsOnThisThread = 0;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 
 // The sanitizers own the allocator, and call this hook for each allocation.
 extern "C" [[gnu::visibility ("default")]] void __sanitizer_malloc_hook (const volatile void*, std::size_t)
