@@ -51,8 +51,8 @@ class StaticAudioBusChannelSet final : public AudioBusChannelSet
 public:
     /** Throws std::runtime_error if a name is repeated. */
     template <std::convertible_to<ChannelType>... Names>
-        requires (sizeof...(Names) == NumChannels)
-    explicit StaticAudioBusChannelSet (Names... names) : channelTypes { ChannelType (names)... }
+    requires (sizeof...(Names) == NumChannels) explicit StaticAudioBusChannelSet (Names... names)
+        : channelTypes { ChannelType (names)... }
     {
         throwIfAnyIsRepeated (channelTypes);
     }

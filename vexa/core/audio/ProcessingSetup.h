@@ -9,7 +9,7 @@ namespace vexa
 /** What the host has prepared the processor for. */
 struct ProcessingSetup
 {
-    double sampleRate = 0.0; // in hertz
+    double sampleRate = 0.0;            // in hertz
     std::uint64_t maximumBlockSize = 0; // in samples
     DynamicAudioBusChannelSet mainInputChannels {}, sideChainChannels {}, outputChannels {};
     bool nonRealtime = false;

@@ -8,7 +8,9 @@ template <ParameterType T>
 ParameterInstance<T>::ParameterInstance (std::vector<typename ConversionModel::Segment> segments,
                                          const ParameterSpecConstants<T>* specToUse,
                                          ParameterCurveType curve)
-    : spec (specToUse), conversionModel (spec, std::move (segments), curve), value (spec->defaultValue)
+    : spec (specToUse),
+      conversionModel (spec, std::move (segments), curve),
+      value (spec->defaultValue)
 {}
 
 template <ParameterType T>

@@ -29,8 +29,8 @@ float multiplierAtStartOf (std::string_view text)
 float saturate (std::string_view number)
 {
     const auto exponent = number.find_first_of ("eE");
-    const auto isTiny = exponent != std::string_view::npos ? number[exponent + 1] == '-'
-                                                           : skip (number, "-0").starts_with ('.');
+    const auto isTiny =
+        exponent != std::string_view::npos ? number[exponent + 1] == '-' : skip (number, "-0").starts_with ('.');
     const auto magnitude = isTiny ? 0.0f : std::numeric_limits<float>::infinity();
     return number.starts_with ('-') ? -magnitude : magnitude;
 }
@@ -77,10 +77,11 @@ std::optional<T> readNumber ([[maybe_unused]] std::string_view text)
 } // namespace
 
 template <ParameterType T>
-ParameterValueConversionModelForType<T>::ParameterValueConversionModelForType (const ParameterSpecConstants<T>* specToUse,
-                                                                               std::vector<Segment> segmentsToUse,
-                                                                               ParameterCurveType curve)
-    : ParameterValueConversionModel (curve), spec (specToUse), segments (std::move (segmentsToUse))
+ParameterValueConversionModelForType<T>::ParameterValueConversionModelForType (
+    const ParameterSpecConstants<T>* specToUse, std::vector<Segment> segmentsToUse, ParameterCurveType curve)
+    : ParameterValueConversionModel (curve),
+      spec (specToUse),
+      segments (std::move (segmentsToUse))
 {
     for (const auto& segment : segments)
     {

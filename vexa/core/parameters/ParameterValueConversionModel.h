@@ -60,7 +60,10 @@ public:
     LabelTable* getSoleLUTSegment() noexcept;
     const LabelTable* getSoleLUTSegment() const noexcept;
 
-    const std::vector<const ParameterValueConversionSegment<T>*>& getSegmentList() const noexcept { return segmentList; }
+    const std::vector<const ParameterValueConversionSegment<T>*>& getSegmentList() const noexcept
+    {
+        return segmentList;
+    }
 
     const ParameterSpecConstants<T>* const spec;
 

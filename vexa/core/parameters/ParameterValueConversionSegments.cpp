@@ -22,11 +22,9 @@ char toLowerAscii (char c) noexcept
 std::string printFixed (float magnitude, int decimals)
 {
     std::array<char, maximumNumberLength> buffer;
-    const auto [end, error] = std::to_chars (buffer.data(),
-                                             buffer.data() + buffer.size(),
-                                             static_cast<double> (magnitude),
-                                             std::chars_format::fixed,
-                                             std::min (decimals, static_cast<int> (buffer.size())));
+    const auto [end, error] =
+        std::to_chars (buffer.data(), buffer.data() + buffer.size(), static_cast<double> (magnitude),
+                       std::chars_format::fixed, std::min (decimals, static_cast<int> (buffer.size())));
 
     return error == std::errc() ? std::string (buffer.data(), end) : std::make_error_code (error).message();
 }
@@ -74,8 +72,7 @@ RangedParameterValueConversion<T>::RangedParameterValueConversion (T first,
                                                                    std::string unitText,
                                                                    int numDecimals,
                                                                    float displayFactor,
-                                                                   std::string fallback)
-    requires std::same_as<T, float>
+                                                                   std::string fallback) requires std::same_as<T, float>
     : ParameterValueConversionSegment<T> (first, last, std::move (fallback)),
       prefix (std::move (prefixText)),
       unit (std::move (unitText)),
@@ -84,12 +81,8 @@ RangedParameterValueConversion<T>::RangedParameterValueConversion (T first,
 {}
 
 template <ParameterType T>
-RangedParameterValueConversion<T>::RangedParameterValueConversion (T first,
-                                                                   T last,
-                                                                   std::string prefixText,
-                                                                   std::string unitText,
-                                                                   std::string fallback)
-    requires std::same_as<T, int>
+RangedParameterValueConversion<T>::RangedParameterValueConversion (
+    T first, T last, std::string prefixText, std::string unitText, std::string fallback) requires std::same_as<T, int>
     : ParameterValueConversionSegment<T> (first, last, std::move (fallback)),
       prefix (std::move (prefixText)),
       unit (std::move (unitText))

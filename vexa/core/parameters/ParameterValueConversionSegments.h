@@ -25,7 +25,9 @@ public:
 
 protected:
     ParameterValueConversionSegment (T first, T last, std::string fallback)
-        : start (first), end (last), fallbackText (std::move (fallback))
+        : start (first),
+          end (last),
+          fallbackText (std::move (fallback))
     {}
 
     ~ParameterValueConversionSegment() = default;
@@ -64,11 +66,10 @@ public:
                                     std::string unit,
                                     int decimals,
                                     float factor,
-                                    std::string fallbackText)
-        requires std::same_as<T, float>;
+                                    std::string fallbackText) requires std::same_as<T, float>;
 
-    RangedParameterValueConversion (T start, T end, std::string prefix, std::string unit, std::string fallbackText)
-        requires std::same_as<T, int>;
+    RangedParameterValueConversion (
+        T start, T end, std::string prefix, std::string unit, std::string fallbackText) requires std::same_as<T, int>;
 
     ParameterValueText toText (T value) const override;
 

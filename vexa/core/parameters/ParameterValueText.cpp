@@ -7,7 +7,10 @@ namespace vexa
 ParameterValueText::ParameterValueText (std::string label) : isLabel (true), value (std::move (label)) {}
 
 ParameterValueText::ParameterValueText (std::string prefixText, bool negative, std::string digits, std::string unitText)
-    : isNegative (negative), prefix (std::move (prefixText)), value (std::move (digits)), unit (std::move (unitText))
+    : isNegative (negative),
+      prefix (std::move (prefixText)),
+      value (std::move (digits)),
+      unit (std::move (unitText))
 {}
 
 std::string ParameterValueText::toString() const

@@ -55,7 +55,7 @@ private:
     may push, remove and start another walk. The list doesn't own what its entries point to.
 */
 template <typename Entry>
-    requires std::is_pointer_v<Entry>
+requires std::is_pointer_v<Entry>
 class AtomicList
 {
 public:

@@ -12,12 +12,13 @@ namespace vexa
 {
 /** A first-in first-out ring for any number of producers and one consumer. Nobody ever waits or allocates. */
 template <typename T, std::size_t Capacity>
-    requires (std::is_trivially_copyable_v<T> && std::has_single_bit (Capacity) && Capacity >= 64)
-class LockFreeRing
+requires (std::is_trivially_copyable_v<T>&& std::has_single_bit (Capacity) && Capacity >= 64) class LockFreeRing
 {
 public:
     /** The counters wrap around, and where they start makes no difference. */
-    explicit LockFreeRing (std::uint32_t firstNumber = 0) noexcept : writeCounter (firstNumber), readCounter (firstNumber)
+    explicit LockFreeRing (std::uint32_t firstNumber = 0) noexcept
+        : writeCounter (firstNumber),
+          readCounter (firstNumber)
     {
         for (std::uint32_t i = 0; i < Capacity; ++i)
             slotFor (firstNumber + i).turn = firstNumber + i;

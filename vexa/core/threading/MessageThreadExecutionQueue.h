@@ -28,7 +28,8 @@ public:
     /** Drops what is still waiting. */
     virtual ~MessageThreadExecutionQueue() { shutDownQueue(); }
 
-    /** Any thread. Allocates only if Capacity items are waiting already; waking an idle queue takes JUCE's timer lock. */
+    /** Any thread. Allocates only if Capacity items are waiting already; waking an idle queue takes JUCE's timer lock.
+     */
     void enqueue (T item)
     {
         if (! ring->tryPush (item))
