@@ -1,0 +1,167 @@
+#include "tarn/core/preferences/PListDictionary.h"
+
+#include "tarn/core/preferences/PListParser.h"
+
+#include <optional>
+
+namespace tarn
+{
+namespace
+{
+constexpr auto documentType = R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)";
+constexpr juce::int64 maximumFileSizeInBytes = 256 * 1024;
+
+/** Keeps other processes from changing the file between our reading and our writing it. */
+class ScopedFileLock
+{
+public:
+    explicit ScopedFileLock (const juce::File& file) : lock (file.getFullPathName() + ".lock"), isLocked (lock.enter (patienceMs)) {}
+
+    ~ScopedFileLock()
+    {
+        if (isLocked)
+            lock.exit();
+    }
+
+private:
+    // A process that hangs while it holds the lock must not take this host with it.
+    static constexpr int patienceMs = 2000;
+
+    juce::InterProcessLock lock;
+    const bool isLocked;
+};
+
+/** The file's text, which is empty if there is no file, or nothing if there is one that cannot be read. */
+std::optional<juce::String> readText (const juce::File& file)
+{
+    if (! file.exists())
+        return juce::String();
+
+    juce::FileInputStream stream (file);
+
+    if (stream.failedToOpen() || stream.getTotalLength() > maximumFileSizeInBytes)
+        return {};
+
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, maximumFileSizeInBytes);
+
+    if (stream.getStatus().failed())
+        return {};
+
+    return juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> makeElement (const juce::String& tag, const juce::String& text = {})
+{
+    auto element = std::make_unique<juce::XmlElement> (tag);
+
+    if (text.isNotEmpty())
+        element->addTextElement (text);
+
+    return element;
+}
+
+juce::XmlElement* findValueElement (const juce::XmlElement& dict, const juce::String& key)
+{
+    for (const auto* element : dict.getChildWithTagNameIterator ("key"))
+        if (auto* next = element->getNextElement(); next != nullptr && ! next->hasTagName ("key"))
+            if (element->getAllSubText() == key)
+                return next;
+
+    return nullptr;
+}
+} // namespace
+
+const std::map<int, juce::String>& plistValueTypeNames()
+{
+    using Dictionary = PreferencesManager::PListDictionary;
+
+    static const std::map<int, juce::String> names { { Dictionary::stringType, "string" },
+                                                     { Dictionary::integerType, "integer" },
+                                                     { Dictionary::boolType, "bool" } };
+    return names;
+}
+
+PreferencesManager::PListDictionary::PListDictionary (const juce::File& file) : root (makeElement ("dict")), plistFile (file)
+{
+    if (load())
+        return;
+
+    // Another process may be creating it at this moment.
+    const ScopedFileLock scope (plistFile);
+
+    if (! load())
+        write();
+}
+
+bool PreferencesManager::PListDictionary::load()
+{
+    const auto text = readText (plistFile);
+    fileIsUnreadable = ! text.has_value();
+
+    if (fileIsUnreadable)
+        return false;
+
+    auto dict = parsePListDictionary (*text);
+    const auto parsed = dict != nullptr;
+    root = parsed ? std::move (dict) : makeElement ("dict");
+
+    for (const auto& entry : unwritten)
+        apply (entry);
+
+    return parsed;
+}
+
+bool PreferencesManager::PListDictionary::write()
+{
+    // JUCE moves a new file over the old one, which the old one's write protection would not prevent.
+    if (fileIsUnreadable || plistFile.getParentDirectory().createDirectory().failed() || ! plistFile.hasWriteAccess())
+        return false;
+
+    juce::XmlElement::TextFormat format;
+    format.dtd = documentType;
+    format.customEncoding = "UTF-8";
+
+    if (! root->writeTo (plistFile, format))
+        return false;
+
+    unwritten.clear();
+    return true;
+}
+
+juce::String PreferencesManager::PListDictionary::getValue (const juce::String& key) const
+{
+    const auto* element = findValueElement (*root, key);
+    return element != nullptr ? element->getAllSubText() : juce::String();
+}
+
+bool PreferencesManager::PListDictionary::getBool (const juce::String& key) const
+{
+    const auto text = getValue (key);
+    return text == "true" || text == "TRUE" || text == "1";
+}
+
+bool PreferencesManager::PListDictionary::setEntry (ValueType type, const juce::String& key, const juce::var& value)
+{
+    const ScopedFileLock scope (plistFile);
+
+    std::erase_if (unwritten, [&] (const Entry& entry) { return entry.key == key; });
+    load();
+    apply (unwritten.emplace_back (Entry { type, key, value.toString() }));
+    return write();
+}
+
+void PreferencesManager::PListDictionary::apply (const Entry& entry)
+{
+    auto value = makeElement (plistValueTypeNames().at (entry.type), entry.text);
+
+    if (auto* previous = findValueElement (*root, entry.key))
+    {
+        root->replaceChildElement (previous, value.release());
+        return;
+    }
+
+    root->addChildElement (makeElement ("key", entry.key).release());
+    root->addChildElement (value.release());
+}
+} // namespace tarn
