@@ -111,9 +111,9 @@ public:
     {
     public:
         InvocationWithArgs (Callback callbackToUse, int delayInMs)
-            : InvocationWithArgQueue<T> (delayInMs), callback (std::move (callbackToUse))
-        {
-        }
+            : InvocationWithArgQueue<T> (delayInMs),
+              callback (std::move (callbackToUse))
+        {}
 
         ~InvocationWithArgs() override
         {

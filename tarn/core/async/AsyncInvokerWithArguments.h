@@ -11,7 +11,8 @@ class SingleAsyncInvoker
 {
 protected:
     explicit SingleAsyncInvoker (std::unique_ptr<AsyncInvoker::Invocation> invocationToOwn)
-        : invocation (std::move (invocationToOwn)) {}
+        : invocation (std::move (invocationToOwn))
+    {}
 
     ~SingleAsyncInvoker()
     {
@@ -34,9 +35,9 @@ public:
     /** Without a delay, a value posted on the message thread is delivered before post() returns. */
     template <typename Callback>
     explicit AsyncInvokerWithArguments (Callback callback, int delayMs = 0)
-        : SingleAsyncInvoker (std::make_unique<AsyncInvoker::InvocationWithArgs<Callback, T>> (std::move (callback), delayMs))
-    {
-    }
+        : SingleAsyncInvoker (
+            std::make_unique<AsyncInvoker::InvocationWithArgs<Callback, T>> (std::move (callback), delayMs))
+    {}
 
     /** Any thread. Drops the value rather than wait: while another thread is posting, or 63 values are undelivered.
         The first value of a batch starts a juce::Timer.

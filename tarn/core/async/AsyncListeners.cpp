@@ -36,7 +36,8 @@ void AsyncValueTreeListener::ignoreProperty (const juce::String& propertyName)
 void AsyncValueTreeListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (! ignoredProperties().contains (property))
-        callOnMessageThread ([this, property, value = tree[property]] { asyncValueTreePropertyChanged (property, value); });
+        callOnMessageThread ([this, property, value = tree[property]]
+                             { asyncValueTreePropertyChanged (property, value); });
 }
 
 void AsyncValueTreeListener::valueTreeRedirected (juce::ValueTree&)

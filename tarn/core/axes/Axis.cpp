@@ -8,8 +8,7 @@ Axis::Axis() : Axis (juce::Range<float> (0.0f, 1.0f)) {}
 
 Axis::Axis (const juce::Range<float>& valueRange, Scale kind, bool shouldBeInverted, float parameter)
     : Axis ({}, {}, shouldBeInverted, parameter, kind, valueRange)
-{
-}
+{}
 
 Axis::Axis (const juce::NormalisableRange<float>& normalisableRange, bool shouldBeInverted)
     : Axis ([normalisableRange] (float x) { return normalisableRange.convertFrom0to1 (x); },
@@ -18,10 +17,14 @@ Axis::Axis (const juce::NormalisableRange<float>& normalisableRange, bool should
             defaultScaleParameter,
             Scale::custom,
             { 0.0f, 1.0f })
-{
-}
+{}
 
-Axis::Axis (Function from, Function to, bool shouldBeInverted, float parameter, Scale kind, const juce::Range<float>& valueRange)
+Axis::Axis (Function from,
+            Function to,
+            bool shouldBeInverted,
+            float parameter,
+            Scale kind,
+            const juce::Range<float>& valueRange)
     : inverted (shouldBeInverted),
       scale (kind),
       fromNormalisedFunction (std::move (from)),
@@ -103,8 +106,7 @@ void Axis::installFunctions()
             to = [=] (float v) { return std::pow ((v - start) / length, 1.0f / p); };
             break;
 
-        case Scale::custom:
-            break;
+        case Scale::custom: break;
     }
 }
 

@@ -37,13 +37,21 @@ public:
     /** The identity: linear from 0 to 1. */
     Axis();
 
-    explicit Axis (const juce::Range<float>& range, Scale scale = Scale::linear, bool inverted = false, float scaleParameter = defaultScaleParameter);
+    explicit Axis (const juce::Range<float>& range,
+                   Scale scale = Scale::linear,
+                   bool inverted = false,
+                   float scaleParameter = defaultScaleParameter);
 
     /** A custom axis that converts through a copy of the given range. Its own range is 0 to 1. */
     Axis (const juce::NormalisableRange<float>& normalisableRange, bool inverted);
 
     /** The two functions know nothing of the inversion, and are only kept for Scale::custom. */
-    Axis (Function fromNormalisedFunction, Function toNormalisedFunction, bool inverted, float scaleParameter, Scale scale, const juce::Range<float>& range);
+    Axis (Function fromNormalisedFunction,
+          Function toNormalisedFunction,
+          bool inverted,
+          float scaleParameter,
+          Scale scale,
+          const juce::Range<float>& range);
 
     /** The position of a value. */
     float toNormalised (float value) const

@@ -19,7 +19,8 @@ inline constexpr auto analyticsConsent = "9262363d-fd7b-40e9-a281-6ecf031a9264";
 
 /** A message for the user, with the rules for showing it. All texts are UTF-8.
 
-    The numbers of its enumerations travel between processor and editor, so the fields that hold them are plain integers.
+    The numbers of its enumerations travel between processor and editor, so the fields that hold them are plain
+   integers.
 */
 struct Notification
 {
@@ -72,7 +73,8 @@ struct Notification
     /** Carried along for the dialog's use. */
     std::string auxiliaryText {};
 
-    /** An ISO 8601 time after which it is no longer shown. Empty means never; a text that does not parse has expired. */
+    /** An ISO 8601 time after which it is no longer shown. Empty means never; a text that does not parse has expired.
+     */
     std::string expiry {};
 
     std::int32_t flags = showAlways;

@@ -20,7 +20,10 @@ public:
     bool isBusy() const { return isAnyWaitingOrShowing(); }
 
     /** Any thread. True while one of the same type is showing or waiting. */
-    bool isQueuedOrShowing (const Notification& notification) const { return isTypeWaitingOrShowing (notification.typeId); }
+    bool isQueuedOrShowing (const Notification& notification) const
+    {
+        return isTypeWaitingOrShowing (notification.typeId);
+    }
 
     JUCE_DECLARE_SINGLETON (NotificationHub, false)
 

@@ -201,21 +201,22 @@ void NotificationPresenter::createDialogsForAllParents()
     if (factory == factories.end())
         return;
 
-    parents.call ([&] (juce::Component& parent)
-    {
-        if (current.target != nullptr && current.target != &parent)
-            return;
+    parents.call (
+        [&] (juce::Component& parent)
+        {
+            if (current.target != nullptr && current.target != &parent)
+                return;
 
-        auto dialog = factory->second (current.notification, parent);
+            auto dialog = factory->second (current.notification, parent);
 
-        if (dialog == nullptr)
-            return;
+            if (dialog == nullptr)
+                return;
 
-        dialog->setBounds (parent.getLocalBounds());
-        parent.addAndMakeVisible (*dialog);
+            dialog->setBounds (parent.getLocalBounds());
+            parent.addAndMakeVisible (*dialog);
 
-        const juce::ScopedLock scope (lock);
-        dialogs[&parent].swap (dialog);
-    });
+            const juce::ScopedLock scope (lock);
+            dialogs[&parent].swap (dialog);
+        });
 }
 } // namespace tarn

@@ -22,7 +22,8 @@ namespace tarn
 class NotificationPresenter
 {
 public:
-    using DialogFactory = std::function<std::unique_ptr<juce::Component> (const Notification&, juce::Component& parent)>;
+    using DialogFactory =
+        std::function<std::unique_ptr<juce::Component> (const Notification&, juce::Component& parent)>;
 
     struct Entry
     {

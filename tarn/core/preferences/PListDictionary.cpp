@@ -8,14 +8,18 @@ namespace tarn
 {
 namespace
 {
-constexpr auto documentType = R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)";
+constexpr auto documentType =
+    R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)";
 constexpr juce::int64 maximumFileSizeInBytes = 256 * 1024;
 
 /** Keeps other processes from changing the file between our reading and our writing it. */
 class ScopedFileLock
 {
 public:
-    explicit ScopedFileLock (const juce::File& file) : lock (file.getFullPathName() + ".lock"), isLocked (lock.enter (patienceMs)) {}
+    explicit ScopedFileLock (const juce::File& file)
+        : lock (file.getFullPathName() + ".lock"),
+          isLocked (lock.enter (patienceMs))
+    {}
 
     ~ScopedFileLock()
     {
@@ -82,7 +86,9 @@ const std::map<int, juce::String>& plistValueTypeNames()
     return names;
 }
 
-PreferencesManager::PListDictionary::PListDictionary (const juce::File& file) : root (makeElement ("dict")), plistFile (file)
+PreferencesManager::PListDictionary::PListDictionary (const juce::File& file)
+    : root (makeElement ("dict")),
+      plistFile (file)
 {
     if (load())
         return;

@@ -28,7 +28,10 @@ public:
         virtual void preferenceChanged (const juce::String& /*key*/, const juce::String& /*value*/) {}
 
         /** The value holds in this process nevertheless, and is written along with the next change. */
-        virtual void preferenceUpdateFailed (const juce::String& /*key*/, const juce::String& /*value*/, const juce::String& /*errorMessage*/) {}
+        virtual void preferenceUpdateFailed (const juce::String& /*key*/,
+                                             const juce::String& /*value*/,
+                                             const juce::String& /*errorMessage*/)
+        {}
     };
 
     class PListDictionary;
@@ -86,7 +89,9 @@ private:
     void importFromRegistryIfMissing (const juce::String& key);
     void change (const juce::String& key, const juce::var& value, int forceUpdate);
     void sendPreferenceChangedMessage (const juce::String& key, const juce::String& value);
-    void sendPreferenceUpdateFailedMessage (const juce::String& key, const juce::String& value, const juce::String& errorMessage);
+    void sendPreferenceUpdateFailedMessage (const juce::String& key,
+                                            const juce::String& value,
+                                            const juce::String& errorMessage);
     void postToListeners (std::function<void (Listener&)> call);
 
     // Guards the three members below it. Listeners call back in, so never take their lock while holding this one.

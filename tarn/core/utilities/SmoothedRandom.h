@@ -9,7 +9,10 @@ class SmoothedRandom
 {
 public:
     SmoothedRandom (juce::int64 seed, float initialValue, float smoothingFactor) noexcept
-        : random (seed), smoothing (smoothingFactor), last (initialValue) {}
+        : random (seed),
+          smoothing (smoothingFactor),
+          last (initialValue)
+    {}
 
     /** Seeds itself randomly. */
     SmoothedRandom (float initialValue, float smoothingFactor) : smoothing (smoothingFactor), last (initialValue) {}

@@ -39,21 +39,17 @@ size_t sizeOf (VariantType type)
     {
         case VariantType::float32:
         case VariantType::int32:
-        case VariantType::uint32:
-            return 4;
+        case VariantType::uint32: return 4;
 
         case VariantType::float64:
         case VariantType::complexFloat32:
         case VariantType::int64:
-        case VariantType::uint64:
-            return 8;
+        case VariantType::uint64: return 8;
 
-        case VariantType::complexFloat64:
-            return 16;
+        case VariantType::complexFloat64: return 16;
 
         case VariantType::empty:
-        case VariantType::text:
-            break;
+        case VariantType::text: break;
     }
 
     throw std::invalid_argument ("tarn::sizeOf is only valid to use on numeric VariantType arguments");
@@ -61,8 +57,7 @@ size_t sizeOf (VariantType type)
 
 Variant::BadAccess::BadAccess (std::string_view storageTypeName)
     : std::runtime_error ("Error accessing Variant as " + std::string (storageTypeName))
-{
-}
+{}
 
 Variant::AllocatedMemory::AllocatedMemory (size_t numBytes)
 {
@@ -75,9 +70,9 @@ Variant::AllocatedMemory::AllocatedMemory (const AllocatedMemory& other) : Alloc
 }
 
 Variant::AllocatedMemory::AllocatedMemory (AllocatedMemory&& other) noexcept
-    : byteCount (std::exchange (other.byteCount, 0)), block (std::exchange (other.block, nullptr))
-{
-}
+    : byteCount (std::exchange (other.byteCount, 0)),
+      block (std::exchange (other.block, nullptr))
+{}
 
 Variant::AllocatedMemory& Variant::AllocatedMemory::operator= (AllocatedMemory other) noexcept
 {
