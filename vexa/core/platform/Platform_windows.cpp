@@ -1,0 +1,141 @@
+#include "vexa/core/platform/Platform.h"
+
+// Winsock has to come before windows.h.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+namespace vexa::platform
+{
+namespace
+{
+constexpr DWORD longestExecutablePath = 2050; // UTF-16 units
+
+std::string toUtf8 (std::wstring_view wide)
+{
+    const auto convert = [wide] (char* destination, int capacity) {
+        return WideCharToMultiByte (CP_UTF8, 0, wide.data(), (int) wide.size(), destination, capacity, nullptr,
+                                    nullptr);
+    };
+
+    std::string text ((size_t) convert (nullptr, 0), '\0');
+    text.resize ((size_t) convert (text.data(), (int) text.size()));
+    return text;
+}
+
+std::wstring toUtf16 (std::string_view text)
+{
+    // No text has more UTF-16 units than it has UTF-8 bytes.
+    std::wstring wide (text.size(), L'\0');
+    wide.resize (
+        (size_t) MultiByteToWideChar (CP_UTF8, 0, text.data(), (int) text.size(), wide.data(), (int) wide.size()));
+    return wide;
+}
+
+struct KeyCloser
+{
+    void operator() (HKEY key) const noexcept { RegCloseKey (key); }
+};
+
+using RegistryKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+RegistryKey openKey (std::string_view path)
+{
+    constexpr std::string_view root = "HKEY_LOCAL_MACHINE\\";
+
+    if (! path.starts_with (root))
+        return {};
+
+    HKEY key = nullptr;
+    const auto subKey = toUtf16 (path.substr (root.size()));
+    const auto result = RegOpenKeyExW (HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key);
+    return RegistryKey (result == ERROR_SUCCESS ? key : nullptr);
+}
+
+template <typename Value>
+bool setIpOption (SocketHandle socket, int option, const Value& value)
+{
+    return setsockopt ((SOCKET) socket, IPPROTO_IP, option, reinterpret_cast<const char*> (&value), sizeof (value))
+           == 0;
+}
+} // namespace
+
+std::int32_t getProcessId() noexcept
+{
+    return (std::int32_t) GetCurrentProcessId();
+}
+
+std::string getExecutablePath()
+{
+    wchar_t path[longestExecutablePath] {};
+    return GetModuleFileNameW (nullptr, path, longestExecutablePath) != 0 ? toUtf8 (path) : std::string();
+}
+
+bool registryKeyExists (const std::string& keyPath)
+{
+    return openKey (keyPath) != nullptr;
+}
+
+std::string readRegistryValue (const std::string& keyPath, const std::string& valueName)
+{
+    const auto key = openKey (keyPath);
+
+    if (key == nullptr)
+        return {};
+
+    const auto name = toUtf16 (valueName);
+
+    const auto read = [&] (DWORD acceptedType, void* destination, DWORD& sizeInBytes)
+    {
+        return RegGetValueW (key.get(), nullptr, name.c_str(), acceptedType, nullptr, destination, &sizeInBytes)
+               == ERROR_SUCCESS;
+    };
+
+    if (DWORD number = 0, size = sizeof (number); read (RRF_RT_REG_DWORD, &number, size))
+        return std::to_string ((std::int32_t) number);
+
+    DWORD size = 0;
+
+    if (! read (RRF_RT_REG_SZ | RRF_NOEXPAND, nullptr, size))
+        return {};
+
+    std::wstring text (size / sizeof (wchar_t) + 1, L'\0');
+    return read (RRF_RT_REG_SZ | RRF_NOEXPAND, text.data(), size) ? toUtf8 (text.c_str()) : std::string();
+}
+
+std::string getMulticastBindAddress (const std::string&)
+{
+    // Windows refuses to bind a group's address, and delivers the group to the interface's own.
+    return loopbackInterface;
+}
+
+bool joinGroupOnLoopback (SocketHandle socket, const std::string& groupAddress)
+{
+    ip_mreq membership {};
+    membership.imr_interface.s_addr = htonl (INADDR_LOOPBACK);
+
+    return inet_pton (AF_INET, groupAddress.c_str(), &membership.imr_multiaddr) == 1
+           && setIpOption (socket, IP_ADD_MEMBERSHIP, membership);
+}
+
+bool sendMulticastOnLoopback (SocketHandle socket)
+{
+    return setIpOption (socket, IP_MULTICAST_IF, DWORD { htonl (INADDR_LOOPBACK) })
+           && setIpOption (socket, IP_MULTICAST_LOOP, DWORD { 1 });
+}
+
+void stopReceiving (SocketHandle socket) noexcept
+{
+    shutdown ((SOCKET) socket, SD_RECEIVE);
+}
+
+bool lastSocketCallWasInterrupted() noexcept
+{
+    return WSAGetLastError() == WSAEINTR;
+}
+} // namespace vexa::platform
