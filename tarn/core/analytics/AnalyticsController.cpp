@@ -58,9 +58,11 @@ Notification AnalyticsController::makeConsentNotification (const juce::String& p
 {
     return { .title = "Want to help us?",
              .body = "We want to make " + productName.toStdString()
-                     + " an even better tool for you. Therefore, we collect anonymous usage data such as your favorite profiles.\n"
+                     + " an even better tool for you. Therefore, we collect anonymous usage data such as your favorite "
+                       "profiles.\n"
                        "So, no sensitive data at all.\n\n"
-                       "We won't be using it for any kind of marketing purposes. Nor will we share any of your data with any third parties or partners.\n\n"
+                       "We won't be using it for any kind of marketing purposes. Nor will we share any of your data "
+                       "with any third parties or partners.\n\n"
                        "This is a promise!\n\n"
                        "You can always reconsider your choice in the plugin settings.",
              .buttons = { { Notification::Button::setPreferenceFalse, "No, thank you!" },

@@ -28,7 +28,8 @@ public:
     /** With consent, the first call in the process starts the destinations and takes them out of the vector. */
     void addDestinations (std::vector<std::unique_ptr<BaseAnalyticsDestination>>& destinations);
 
-    /** Giving consent makes a user id, but destinations only come with the next processor. Withdrawing it deletes both. */
+    /** Giving consent makes a user id, but destinations only come with the next processor. Withdrawing it deletes both.
+     */
     void preferenceChanged (const juce::String& key, const juce::String& value) override;
 
     /** The question for consent, which is shown for as long as the user has not answered it. */

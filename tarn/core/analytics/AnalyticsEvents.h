@@ -9,16 +9,16 @@ namespace tarn::analytics
 /** The numbers are the ones by which the server's configuration switches event types on. */
 enum EventType
 {
-    processorStarted = 0,     ///< With the parameter "wrapperType".
+    processorStarted = 0, ///< With the parameter "wrapperType".
     processorStopped = 1,
     openGLContextCreated = 2, ///< With "OpenGlVersion".
     exceptionCaught = 3,      ///< With "ErrorMessage".
     editorStarted = 20,
     editorStopped = 21,
-    buttonPressed = 22,       ///< With "ButtonState".
-    sliderDragged = 23,       ///< With "SliderValue".
-    dropdownChanged = 24,     ///< With "DropdownValue".
-    custom = 41               ///< With any parameters. Only the KorvalaAnalyticsDestination sends it.
+    buttonPressed = 22,   ///< With "ButtonState".
+    sliderDragged = 23,   ///< With "SliderValue".
+    dropdownChanged = 24, ///< With "DropdownValue".
+    custom = 41           ///< With any parameters. Only the KorvalaAnalyticsDestination sends it.
 };
 
 /** Reads the preferences file afresh, since the user may have withdrawn consent in another host. */

@@ -40,7 +40,8 @@ BaseAnalyticsDestination::RemoteConfig BaseAnalyticsDestination::RemoteConfig::p
     if (! isShallow (json))
         return config;
 
-    const auto root = juce::JSON::parse (juce::String::createStringFromData (json.data(), static_cast<int> (json.size())));
+    const auto root =
+        juce::JSON::parse (juce::String::createStringFromData (json.data(), static_cast<int> (json.size())));
     config.enabled = root.getProperty ("enabled", true);
 
     if (root.hasProperty ("eventTypes"))
@@ -56,7 +57,9 @@ bool BaseAnalyticsDestination::RemoteConfig::wants (int eventType) const
     return entry != eventTypes.end() && entry->second;
 }
 
-BaseAnalyticsDestination::BaseAnalyticsDestination (const juce::String& key, const juce::String& folder, const juce::String& threadName)
+BaseAnalyticsDestination::BaseAnalyticsDestination (const juce::String& key,
+                                                    const juce::String& folder,
+                                                    const juce::String& threadName)
     : ThreadedAnalyticsDestination (threadName),
       path ((folder + "/" + key).toStdString()),
       connector (getServerAddresses().analytics.toStdString())
@@ -109,8 +112,10 @@ bool BaseAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEven
 BaseAnalyticsDestination::RemoteConfig BaseAnalyticsDestination::fetchRemoteConfig()
 {
     ServerConnector::Response response;
-    const auto error = connector.perform ({ .pathAndQuery = path, .timeLimitMs = requestTimeLimitMs,
-                                            .connectTimeLimitMs = configConnectTimeLimitMs, .maximumNumRedirects = maximumNumRedirects },
+    const auto error = connector.perform ({ .pathAndQuery = path,
+                                            .timeLimitMs = requestTimeLimitMs,
+                                            .connectTimeLimitMs = configConnectTimeLimitMs,
+                                            .maximumNumRedirects = maximumNumRedirects },
                                           response);
 
     return error.has_value() ? RemoteConfig() : RemoteConfig::parse (response.body);
@@ -139,7 +144,10 @@ juce::StringArray BaseAnalyticsDestination::buildRequestLines (const juce::Array
 bool BaseAnalyticsDestination::send (const juce::StringArray& lines)
 {
     ServerConnector::Response response;
-    connector.perform ({ .pathAndQuery = path, .formBody = lines.joinIntoString ("\n").toStdString(), .timeLimitMs = requestTimeLimitMs }, response);
+    connector.perform ({ .pathAndQuery = path,
+                         .formBody = lines.joinIntoString ("\n").toStdString(),
+                         .timeLimitMs = requestTimeLimitMs },
+                       response);
 
     // Any answer counts, even an error: the server has seen the batch, and sending it again would not help.
     return response.statusCode != 0;

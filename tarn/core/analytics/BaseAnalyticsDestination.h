@@ -21,7 +21,8 @@ public:
     /** What the server wants of one destination. */
     struct RemoteConfig
     {
-        /** Reads {"enabled": true, "eventTypes": {"0": true, ...}}. Anything else leaves it enabled, but for no type. */
+        /** Reads {"enabled": true, "eventTypes": {"0": true, ...}}. Anything else leaves it enabled, but for no type.
+         */
         static RemoteConfig parse (const std::string& json);
 
         bool wants (int eventType) const;

@@ -6,7 +6,8 @@
 namespace tarn
 {
 KorvalaAnalyticsDestination::KorvalaAnalyticsDestination (const juce::String& key, const juce::String& trackingIdToSend)
-    : BaseAnalyticsDestination (key, "collect", "KorvalaAnalytics"), trackingId (trackingIdToSend)
+    : BaseAnalyticsDestination (key, "collect", "KorvalaAnalytics"),
+      trackingId (trackingIdToSend)
 {
     start();
 }

@@ -75,8 +75,9 @@ juce::String getDisplayLanguage()
 
 bool hasAnyAVX512()
 {
-    return Stats::hasAVX512F() || Stats::hasAVX512BW() || Stats::hasAVX512CD() || Stats::hasAVX512DQ() || Stats::hasAVX512ER()
-           || Stats::hasAVX512IFMA() || Stats::hasAVX512PF() || Stats::hasAVX512VBMI() || Stats::hasAVX512VL() || Stats::hasAVX512VPOPCNTDQ();
+    return Stats::hasAVX512F() || Stats::hasAVX512BW() || Stats::hasAVX512CD() || Stats::hasAVX512DQ()
+           || Stats::hasAVX512ER() || Stats::hasAVX512IFMA() || Stats::hasAVX512PF() || Stats::hasAVX512VBMI()
+           || Stats::hasAVX512VL() || Stats::hasAVX512VPOPCNTDQ();
 }
 
 juce::StringPairArray makeStartupHit (const juce::String& wrapperType)
@@ -105,8 +106,11 @@ juce::StringPairArray makeStartupHit (const juce::String& wrapperType)
 }
 } // namespace
 
-RelayedGoogleAnalyticsDestination::RelayedGoogleAnalyticsDestination (const juce::String& key, const juce::String& userIdToSend, bool startAtOnce)
-    : BaseAnalyticsDestination (key, "ga", "RelayedGoogleAnalytics"), userId (userIdToSend)
+RelayedGoogleAnalyticsDestination::RelayedGoogleAnalyticsDestination (const juce::String& key,
+                                                                      const juce::String& userIdToSend,
+                                                                      bool startAtOnce)
+    : BaseAnalyticsDestination (key, "ga", "RelayedGoogleAnalytics"),
+      userId (userIdToSend)
 {
     if (startAtOnce)
         start();
@@ -130,7 +134,8 @@ juce::StringPairArray RelayedGoogleAnalyticsDestination::createEventParameters (
         case analytics::buttonPressed: return makeHit ("button_press", event.name, parameters["ButtonState"]);
         case analytics::sliderDragged: return makeHit ("slider_drag", event.name, parameters["SliderValue"]);
         case analytics::dropdownChanged: return makeHit ("dropdown_changed", event.name, parameters["DropdownValue"]);
-        case analytics::exceptionCaught: return makeFields ({ { "ec", "exception" }, { "ea", parameters["ErrorMessage"] } });
+        case analytics::exceptionCaught:
+            return makeFields ({ { "ec", "exception" }, { "ea", parameters["ErrorMessage"] } });
 
         case analytics::openGLContextCreated:
         {

@@ -4,7 +4,8 @@
 
 namespace tarn
 {
-/** Sends events as hits of the Google Analytics Measurement Protocol, version 1: to the maker's relay, not to Google. */
+/** Sends events as hits of the Google Analytics Measurement Protocol, version 1: to the maker's relay, not to Google.
+ */
 class RelayedGoogleAnalyticsDestination final : public BaseAnalyticsDestination
 {
 public:

@@ -28,10 +28,14 @@ class NotificationSender;
     given the current value of each parameter that it listed, and from then on their changes, on whichever thread
     makes them: the audio thread included. If those callbacks use its members, it calls detachAll() in its destructor.
 */
-class ProcessingController : public vexa::ParameterListener, public ProcessorEndpointResourceHolder, public vexa::ControllerBase
+class ProcessingController : public vexa::ParameterListener,
+                             public ProcessorEndpointResourceHolder,
+                             public vexa::ControllerBase
 {
 public:
-    using ParameterSpec = std::variant<vexa::ParameterSpecConstants<bool>, vexa::ParameterSpecConstants<int>, vexa::ParameterSpecConstants<float>>;
+    using ParameterSpec = std::variant<vexa::ParameterSpecConstants<bool>,
+                                       vexa::ParameterSpecConstants<int>,
+                                       vexa::ParameterSpecConstants<float>>;
     using ParameterSpecList = std::vector<ParameterSpec>;
 
     /** Makes the last child of a parent.
@@ -68,9 +72,14 @@ public:
 
 protected:
     /** Makes the root of a tree, which passes itself as rootController. */
-    ProcessingController (ProcessingController& rootController, vexa::AllViewsLink& views, vexa::Resources::Manager& resourcesManager,
-                          vexa::ParameterLink& parametersOfProcessor, vexa::ActionsReceiver& actions, vexa::Entity& processorEntity,
-                          std::string_view name, ParameterSpecList parameters = {});
+    ProcessingController (ProcessingController& rootController,
+                          vexa::AllViewsLink& views,
+                          vexa::Resources::Manager& resourcesManager,
+                          vexa::ParameterLink& parametersOfProcessor,
+                          vexa::ActionsReceiver& actions,
+                          vexa::Entity& processorEntity,
+                          std::string_view name,
+                          ParameterSpecList parameters = {});
 
     vexa::Entity& entity;
 

@@ -11,9 +11,14 @@ namespace tarn
 class ProcessorEndpointResourceHolder : public vexa::EndpointResourceHolder
 {
 public:
-    ProcessorEndpointResourceHolder (vexa::AllViewsLink& views, vexa::ActionsReceiver& actions,
-                                     vexa::Resources::Manager& resourcesManager, vexa::ParameterLink& parameters) noexcept
-        : viewLinkManager (views), actionsReceiver (actions), resources (resourcesManager), parameterLink (parameters)
+    ProcessorEndpointResourceHolder (vexa::AllViewsLink& views,
+                                     vexa::ActionsReceiver& actions,
+                                     vexa::Resources::Manager& resourcesManager,
+                                     vexa::ParameterLink& parameters) noexcept
+        : viewLinkManager (views),
+          actionsReceiver (actions),
+          resources (resourcesManager),
+          parameterLink (parameters)
     {}
 
     vexa::ParameterLink& getParameters() override { return parameterLink; }

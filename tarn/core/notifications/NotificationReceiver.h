@@ -21,8 +21,16 @@ public:
     bool isDuplicate (const Notification& notification) const { return isTypeWaitingOrShowing (notification.typeId); }
 
 private:
-    void handleEnqueueAction (const std::string& title, const std::string& header, const std::string& body,
-                              const std::vector<std::string>& buttons, const std::string& typeId, const std::string& auxiliaryText,
-                              const std::string& expiry, int flags, int displayMode, const std::string& preferenceKey, int id);
+    void handleEnqueueAction (const std::string& title,
+                              const std::string& header,
+                              const std::string& body,
+                              const std::vector<std::string>& buttons,
+                              const std::string& typeId,
+                              const std::string& auxiliaryText,
+                              const std::string& expiry,
+                              int flags,
+                              int displayMode,
+                              const std::string& preferenceKey,
+                              int id);
 };
 } // namespace tarn

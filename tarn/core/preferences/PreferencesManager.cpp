@@ -161,17 +161,20 @@ void PreferencesManager::sendPreferenceChangedMessage (const juce::String& key, 
     postToListeners ([=] (Listener& listener) { listener.preferenceChanged (key, value); });
 }
 
-void PreferencesManager::sendPreferenceUpdateFailedMessage (const juce::String& key, const juce::String& value, const juce::String& errorMessage)
+void PreferencesManager::sendPreferenceUpdateFailedMessage (const juce::String& key,
+                                                            const juce::String& value,
+                                                            const juce::String& errorMessage)
 {
     postToListeners ([=] (Listener& listener) { listener.preferenceUpdateFailed (key, value, errorMessage); });
 }
 
 void PreferencesManager::postToListeners (std::function<void (Listener&)> call)
 {
-    juce::MessageManager::callAsync ([weakListeners = std::weak_ptr (listeners), call = std::move (call)]
-    {
-        if (const auto list = weakListeners.lock())
-            list->call (call);
-    });
+    juce::MessageManager::callAsync (
+        [weakListeners = std::weak_ptr (listeners), call = std::move (call)]
+        {
+            if (const auto list = weakListeners.lock())
+                list->call (call);
+        });
 }
 } // namespace tarn

@@ -139,7 +139,8 @@ private:
 };
 
 ServerConnector::ServerConnector (std::string address)
-    : baseAddress (std::move (address)), handle (hasAddress() ? std::make_unique<Handle>() : nullptr)
+    : baseAddress (std::move (address)),
+      handle (hasAddress() ? std::make_unique<Handle>() : nullptr)
 {}
 
 ServerConnector::~ServerConnector() = default;

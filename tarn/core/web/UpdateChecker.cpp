@@ -27,12 +27,16 @@ bool looksLikeVersion (std::string_view text)
     const auto& ascii = std::locale::classic();
 
     return std::isdigit (word.front(), ascii)
-           && std::ranges::all_of (word, [&] (char c) { return std::isalnum (c, ascii) || c == '.' || c == '-' || c == '+'; });
+           && std::ranges::all_of (word, [&] (char c)
+                                   { return std::isalnum (c, ascii) || c == '.' || c == '-' || c == '+'; });
 }
 } // namespace
 
 UpdateChecker::UpdateChecker (std::string baseAddress, std::string product, std::string version, std::string device)
-    : localVersion (std::move (version)), deviceId (std::move (device)), connector (std::move (baseAddress)), productId (std::move (product))
+    : localVersion (std::move (version)),
+      deviceId (std::move (device)),
+      connector (std::move (baseAddress)),
+      productId (std::move (product))
 {}
 
 eUpdateState UpdateChecker::checkForUpdate (std::string& remoteVersion)
@@ -40,7 +44,8 @@ eUpdateState UpdateChecker::checkForUpdate (std::string& remoteVersion)
     remoteVersion = "0";
 
     ServerConnector::Response response;
-    const auto status = connector.post (path, { { "product_id", productId }, { "local_version", localVersion }, { "device_id", deviceId } }, response);
+    const auto status = connector.post (
+        path, { { "product_id", productId }, { "local_version", localVersion }, { "device_id", deviceId } }, response);
 
     if (status < 200 || status > 299 || ! looksLikeVersion (response.body))
         return eUpdateState::checkFailed;

@@ -9,9 +9,9 @@ namespace tarn
 {
 enum class eUpdateState
 {
-    checkFailed,       ///< Or it has not run yet.
-    newVersion,        ///< There is a newer version, which this checker had not heard of.
-    knownNewVersion,   ///< There is a newer version, which this checker has reported before.
+    checkFailed,     ///< Or it has not run yet.
+    newVersion,      ///< There is a newer version, which this checker had not heard of.
+    knownNewVersion, ///< There is a newer version, which this checker has reported before.
     upToDate
 };
 

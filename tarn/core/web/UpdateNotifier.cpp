@@ -9,7 +9,8 @@ namespace tarn
 JUCE_IMPLEMENT_SINGLETON (UpdateNotifier)
 
 UpdateNotifier::UpdateNotifier()
-    : checker (getServerAddresses().webHost.toStdString(), product::webId, product::version, getDeviceId().toStdString())
+    : checker (
+        getServerAddresses().webHost.toStdString(), product::webId, product::version, getDeviceId().toStdString())
 {
     AsyncInvoker::prepareTarget (this);
 }
@@ -32,7 +33,8 @@ eUpdateState UpdateNotifier::checkOnce (bool notify)
     }
 
     if (notify)
-        AsyncInvoker::callAsync (this, [this] { listeners.call ([this] (Listener& listener) { listener.updateChecked (state); }); });
+        AsyncInvoker::callAsync (this, [this]
+                                 { listeners.call ([this] (Listener& listener) { listener.updateChecked (state); }); });
 
     return state;
 }
