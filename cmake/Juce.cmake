@@ -1,7 +1,7 @@
 # JUCE's own CMake functions compile every module again for each target that uses it. Here they are compiled once:
 #
-#   juce           the modules, for the plug-in and its unit tests
-#   juce_hosting   the same, but able to load VST3 and VST2 binaries, for the test host
+#   juce        all the modules, for the plug-in and its unit tests
+#   juce_base   all but juce_audio_processors, which the test host compiles again with hosting switched on
 
 find_path(JUCE_MODULES_DIR juce_core/juce_core.h PATH_SUFFIXES share/juce/modules REQUIRED)
 find_path(FST_INCLUDE_DIR fst.h PATH_SUFFIXES pluginterfaces/fst REQUIRED)
@@ -43,19 +43,13 @@ target_link_libraries(juce_base PUBLIC ${juceLibraries_LINK_LIBRARIES} Threads::
 add_juce_library(juce juce_audio_processors)
 target_link_libraries(juce PUBLIC juce_base)
 
-# Gives a target the free VST2 headers under the names that JUCE includes. They end a speaker arrangement with an
-# array of no size, where JUCE counts on eight inline speakers and would otherwise write past its allocation.
-function(target_use_vst2_headers target)
-    set(folder "${PROJECT_BINARY_DIR}/vst2/pluginterfaces/vst2.x")
-    foreach(header fst.h aeffect.h aeffectx.h)
-        file(READ "${FST_INCLUDE_DIR}/${header}" text)
-        string(REPLACE "speakers[]" "speakers[8]" text "${text}")
-        file(GENERATE OUTPUT "${folder}/${header}" CONTENT "${text}")
-    endforeach()
-    target_include_directories(${target} SYSTEM PRIVATE "${PROJECT_BINARY_DIR}/vst2")
-endfunction()
+# The free VST2 headers, under the names that JUCE includes. They end a speaker arrangement with an array of no size,
+# where JUCE counts on eight inline speakers and would otherwise write past its allocation.
+foreach(header fst.h aeffect.h aeffectx.h)
+    file(READ "${FST_INCLUDE_DIR}/${header}" text)
+    string(REPLACE "speakers[]" "speakers[8]" text "${text}")
+    file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/vst2/pluginterfaces/vst2.x/${header}" CONTENT "${text}")
+endforeach()
 
-add_juce_library(juce_hosting juce_audio_processors)
-target_compile_definitions(juce_hosting PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1)
-target_link_libraries(juce_hosting PUBLIC juce_base)
-target_use_vst2_headers(juce_hosting)
+add_library(vst2_headers INTERFACE)
+target_include_directories(vst2_headers SYSTEM INTERFACE "${PROJECT_BINARY_DIR}/vst2")

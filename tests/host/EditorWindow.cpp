@@ -1,0 +1,100 @@
+#include "tests/host/EditorWindow.h"
+
+#include "tests/support/MessageLoop.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace host
+{
+/** A bare window that follows the size of its editor. */
+class EditorWindow::Frame : public juce::Component
+{
+public:
+    explicit Frame (juce::Component& content)
+    {
+        setOpaque (true);
+        setBounds (content.getBounds().withPosition (40, 40));
+        addAndMakeVisible (content);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::magenta); }
+    void childBoundsChanged (juce::Component* child) override { setSize (child->getWidth(), child->getHeight()); }
+};
+
+EditorWindow::EditorWindow (Plugin& plugin) : editor (plugin.getInstance().createEditorIfNeeded())
+{
+    if (editor == nullptr)
+        throw std::runtime_error ("The plug-in has no editor");
+
+    frame = std::make_unique<Frame> (*editor);
+    test::deliverPendingMessages();
+}
+
+EditorWindow::~EditorWindow()
+{
+    // The plug-in's window is a child of ours, and has to be closed while its parent exists.
+    editor.reset();
+}
+
+juce::Image EditorWindow::screenshot() const
+{
+    const auto area = editor->getScreenBounds();
+    const std::unique_ptr<Display, decltype (&XCloseDisplay)> display (XOpenDisplay (nullptr), XCloseDisplay);
+
+    auto* pixels = XGetImage (display.get(), DefaultRootWindow (display.get()), area.getX(), area.getY(),
+                              (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (pixels == nullptr)
+        throw std::runtime_error ("The editor does not fit on the screen");
+
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            bitmap.setPixelColour (x, y, juce::Colour (0xff000000 | (juce::uint32) XGetPixel (pixels, x, y)));
+
+    XDestroyImage (pixels);
+    return image;
+}
+
+void EditorWindow::moveMouse (juce::Point<int> position) const
+{
+    sendInput (moveCommand (position));
+}
+
+void EditorWindow::click (juce::Point<int> position) const
+{
+    sendInput (moveCommand (position) + "mousedown 1 sleep 0.03 mouseup 1");
+}
+
+void EditorWindow::drag (juce::Point<int> from, juce::Point<int> to) const
+{
+    constexpr int numSteps = 8;
+    auto commands = moveCommand (from) + "mousedown 1 ";
+
+    for (int step = 1; step <= numSteps; ++step)
+        commands += moveCommand (from + (to - from) * step / numSteps);
+
+    sendInput (commands + "mouseup 1");
+}
+
+void EditorWindow::sendInput (const juce::String& arguments)
+{
+    juce::ChildProcess xdotool;
+
+    if (! xdotool.start ("xdotool " + arguments) || ! test::waitUntil ([&] { return ! xdotool.isRunning(); }))
+        throw std::runtime_error ("xdotool did not run");
+
+    test::deliverPendingMessages();
+}
+
+juce::String EditorWindow::moveCommand (juce::Point<int> position) const
+{
+    const auto onScreen = editor->localPointToGlobal (position);
+    return "mousemove " + juce::String (onScreen.x) + " " + juce::String (onScreen.y) + " sleep 0.03 ";
+}
+} // namespace host

@@ -1,0 +1,63 @@
+// JUCE declares its VST3 instance class in the module's source, so this file is the host's build of that module.
+#include <juce_audio_processors/juce_audio_processors.cpp>
+
+#include "tests/host/JuceHosting.h"
+
+namespace host::vst3
+{
+float currentValue (juce::AudioPluginInstance& instance, const juce::AudioProcessorParameter& parameter)
+{
+    auto& plugin = dynamic_cast<juce::VST3PluginInstance&> (instance);
+    const auto id = dynamic_cast<const juce::VST3PluginInstance::VST3Parameter&> (parameter).getParamID();
+
+    plugin.parameterDispatcher.flush();
+    return (float) plugin.editController->getParamNormalized (id);
+}
+
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& instance)
+{
+    Steinberg::MemoryStream stream;
+    dynamic_cast<juce::VST3PluginInstance&> (instance).holder->component->getState (&stream);
+    return { stream.getData(), (size_t) stream.getSize() };
+}
+
+void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
+{
+    auto bytes = state;
+    Steinberg::MemoryStream stream (bytes.getData(), (Steinberg::TSize) bytes.getSize());
+    dynamic_cast<juce::VST3PluginInstance&> (instance).holder->component->setState (&stream);
+}
+
+void processRegardless (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& fourChannels)
+{
+    std::array<float*, 4> channels {};
+    std::copy_n (fourChannels.getArrayOfWritePointers(), channels.size(), channels.begin());
+
+    std::array<Steinberg::Vst::AudioBusBuffers, 2> buses;
+
+    for (size_t bus = 0; bus < buses.size(); ++bus)
+    {
+        buses[bus].numChannels = 2;
+        buses[bus].channelBuffers32 = &channels[2 * bus];
+    }
+
+    Steinberg::Vst::ProcessData data;
+    data.numSamples = fourChannels.getNumSamples();
+    data.numInputs = 2;
+    data.numOutputs = 1;
+    data.inputs = data.outputs = buses.data();
+    dynamic_cast<juce::VST3PluginInstance&> (instance).processor->process (data);
+}
+} // namespace host::vst3
+
+namespace host::vst2
+{
+void setParameterFromText (juce::AudioPluginInstance& instance,
+                           const juce::AudioProcessorParameter& parameter,
+                           const juce::String& text)
+{
+    auto bytes = text.toStdString();
+    juce::VSTPluginFormat::dispatcher (
+        &instance, Vst2::effString2Parameter, parameter.getParameterIndex(), 0, bytes.data(), 0.0f);
+}
+} // namespace host::vst2

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// What a DAW can do with an instance but JUCE's hosting classes keep to themselves.
+
+namespace host::vst3
+{
+/** The value in the plug-in's edit controller. JUCE's own copy misses changes that are reported with the audio. */
+float currentValue (juce::AudioPluginInstance&, const juce::AudioProcessorParameter&);
+
+/** The component's state, without the message-thread lock that JUCE would take. */
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance&);
+void setComponentState (juce::AudioPluginInstance&, const juce::MemoryBlock&);
+
+/** Processes a stereo block with a stereo sidechain even if the instance is not active, which JUCE would refuse. */
+void processRegardless (juce::AudioPluginInstance&, juce::AudioBuffer<float>& fourChannels);
+} // namespace host::vst3
+
+namespace host::vst2
+{
+void setParameterFromText (juce::AudioPluginInstance&, const juce::AudioProcessorParameter&, const juce::String& text);
+}

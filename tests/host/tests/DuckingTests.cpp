@@ -1,0 +1,269 @@
+#include "tests/host/EachFormat.h"
+#include "tests/host/tests/ReferenceModel.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace
+{
+using namespace host;
+
+constexpr int oneSecond = 48'000;
+
+float maxDifference (const Audio& a, const Audio& b, int delayOfB = 0)
+{
+    auto largest = 0.0f;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        largest = std::max (largest, test::maxDifference (channelOf (a, channel), test::delayed (channelOf (b, channel), (size_t) delayOfB)));
+
+    return largest;
+}
+
+/** Noise between about 150 Hz and 3 kHz that swells and fades five times a second, a little like a voice. */
+Audio voice (int numChannels, double seconds, double sampleRate, int seed)
+{
+    auto audio = noise (numChannels, (int) (seconds * sampleRate), 0.6f, seed);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = audio.getWritePointer (channel);
+
+        for (const auto& band : { juce::IIRCoefficients::makeHighPass (sampleRate, 300.0),
+                                  juce::IIRCoefficients::makeHighPass (sampleRate, 300.0),
+                                  juce::IIRCoefficients::makeLowPass (sampleRate, 2000.0) })
+        {
+            juce::IIRFilter filter;
+            filter.setCoefficients (band);
+            filter.processSamples (samples, audio.getNumSamples());
+        }
+
+        const auto swell = test::sine ((size_t) audio.getNumSamples(), 2.5, sampleRate);
+        const auto hiss = test::noise (swell.size(), 0.003f, seed + channel);
+
+        for (size_t i = 0; i < swell.size(); ++i)
+            samples[i] = samples[i] * std::pow (swell[i], 4.0f) + hiss[i];
+    }
+
+    return audio;
+}
+
+/** The saved state of an instance that has learned the voice and then had its ducking set. */
+juce::MemoryBlock learnedState (Format format, const juce::String& ducking)
+{
+    Plugin plugin (format);
+    plugin.prepare();
+    EXPECT_TRUE (plugin.learn (voice (2, 7.5, 48'000.0, 1)));
+    plugin.setText (parameter::ducking, ducking);
+    return plugin.save();
+}
+
+double hertzOf (const Plugin& plugin, const juce::String& name)
+{
+    return 20.0 * std::pow (1000.0, plugin.getValue (name));
+}
+
+SUITE_FOR_EACH_FORMAT (Ducking);
+
+TEST_P (Ducking, UnlearnedOrBypassedTheOutputIsTheInputDelayedByTheReportedLatency)
+{
+    Plugin unlearned (GetParam()), bypassed (GetParam());
+    bypassed.restore (learnedState (GetParam(), "100"));
+    bypassed.setText (parameter::bypass, "On");
+    ASSERT_EQ (bypassed.getText (parameter::bypass), "On");
+
+    const auto main = noise (2, 40'000, 0.5f, 1), sidechain = noise (2, 40'000, 0.5f, 2);
+
+    for (const auto& [sampleRate, latency] : { std::pair (44'100, 2048), { 48'000, 2048 }, { 88'200, 4096 }, { 96'000, 4096 },
+                                              { 176'400, 8192 }, { 192'000, 8192 }, { 352'800, 16'384 }, { 384'000, 16'384 } })
+    {
+        for (auto* plugin : { &unlearned, &bypassed })
+        {
+            plugin->prepare ({ .sampleRate = (double) sampleRate });
+            EXPECT_EQ (plugin->getLatency(), latency) << sampleRate;
+            EXPECT_EQ (maxDifference (plugin->render (main, sidechain), main, latency), 0.0f) << sampleRate;
+        }
+    }
+}
+
+TEST (Ducking, WithoutASidechainBusThereIsNoDelayAndNoneIsReported)
+{
+    Plugin plugin (Format::vst3);
+    plugin.prepare ({ .sidechainChannels = 0 });
+    const auto main = noise (2, 5000, 0.5f, 1);
+
+    EXPECT_EQ (maxDifference (plugin.render (main, main), main), 0.0f);
+    EXPECT_EQ (plugin.getLatency(), 0);
+}
+
+TEST_P (Ducking, LearningEndsAfterSevenSecondsOfAudibleSidechainAndSetsTheParameters)
+{
+    for (const bool offline : { false, true })
+    {
+        SCOPED_TRACE (offline ? "offline" : "live");
+        Plugin plugin (GetParam());
+        plugin.prepare ({ .offline = offline });
+        plugin.setText (parameter::ducking, "10");
+        plugin.setText (parameter::learning, "On");
+
+        const auto play = [&] (const Audio& sidechain) { plugin.render (sidechain, sidechain); };
+        play (voice (2, 4.0, 48'000.0, 1));
+        play (silence (2, 5 * oneSecond));
+        play (voice (2, 2.95, 48'000.0, 2));
+        EXPECT_EQ (plugin.getText (parameter::learning), "On");
+
+        play (voice (2, 0.1, 48'000.0, 3));
+        EXPECT_EQ (plugin.getText (parameter::learning), "Off");
+
+        if (! offline)
+            ASSERT_TRUE (plugin.idleUntil ([&] { return plugin.getText (parameter::ducking) != "10"; }));
+
+        EXPECT_EQ (plugin.getText (parameter::ducking), "50");
+        EXPECT_EQ (plugin.getText (parameter::resolution), "high");
+        EXPECT_EQ (plugin.getText (parameter::speed), "68");
+        EXPECT_NEAR (hertzOf (plugin, parameter::lowerFrequency), 170.0, 100.0);
+        EXPECT_NEAR (hertzOf (plugin, parameter::upperFrequency), 5500.0, 2500.0);
+    }
+}
+
+TEST_P (Ducking, AToneInTheSidechainLowersTheMainSignalAroundItAndNotElsewhere)
+{
+    Plugin plugin (GetParam());
+    plugin.prepare();
+    ASSERT_TRUE (plugin.learn (noise (2, 8 * oneSecond, 0.25f, 1)));
+    plugin.setText (parameter::ducking, "100");
+
+    const auto main = noise (2, 3 * oneSecond, 0.25f, 2);
+    const auto output = plugin.render (main, makeAudio ({ test::sine (3 * oneSecond, 1000.0, 48'000.0, 0.5f) }));
+
+    const auto changeDb = [&] (double hertz)
+    {
+        const auto before = channelOf (main, 0).subspan (oneSecond, oneSecond);
+        const auto after = channelOf (output, 0).subspan ((size_t) (oneSecond + plugin.getLatency()), oneSecond);
+        return test::toDecibels (test::amplitudeAt (after, hertz, 48'000.0) / test::amplitudeAt (before, hertz, 48'000.0));
+    };
+
+    EXPECT_LT (changeDb (1000.0), -6.0);
+
+    for (const double hertz : { 100.0, 300.0, 3000.0, 10'000.0 })
+        EXPECT_NEAR (changeDb (hertz), 0.0, 0.1) << hertz;
+}
+
+TEST_P (Ducking, ADuckingOfZeroIsTransparent)
+{
+    Plugin plugin (GetParam());
+    plugin.restore (learnedState (GetParam(), "0"));
+    plugin.prepare();
+    const auto main = noise (2, oneSecond, 0.5f, 1);
+
+    EXPECT_LT (maxDifference (plugin.render (main, voice (2, 1.0, 48'000.0, 2)), main, plugin.getLatency()), 2e-6f);
+}
+
+TEST_P (Ducking, TheOutputDoesNotDependOnTheBlockSize)
+{
+    const auto state = learnedState (GetParam(), "100");
+    const auto main = noise (2, oneSecond / 2, 0.5f, 1), sidechain = voice (2, 0.5, 48'000.0, 2);
+
+    const auto renderIn = [&] (int blockSize)
+    {
+        Plugin plugin (GetParam());
+        plugin.restore (state);
+        plugin.prepare ({ .blockSize = blockSize });
+        return plugin.render (main, sidechain);
+    };
+
+    const auto expected = renderIn (512);
+    ASSERT_GT (maxDifference (expected, main, 2048), 0.05f);
+
+    for (const int blockSize : { 1, 7, 513, 4097 })
+        EXPECT_EQ (maxDifference (renderIn (blockSize), expected), 0.0f) << blockSize;
+}
+
+TEST_P (Ducking, ARestoredProjectHasTheSameParametersAndTheSameAudioFromTheFirstBlock)
+{
+    Plugin original (GetParam());
+    original.prepare();
+    original.setText (parameter::profile, "Vocals");
+    ASSERT_TRUE (original.learn (voice (2, 7.5, 48'000.0, 1)));
+
+    for (const auto& [name, text] : { std::pair (parameter::ducking, "90"), { parameter::speed, "15" }, { parameter::resolution, "mid" },
+                                     { parameter::lowerFrequency, "400 Hz" }, { parameter::upperFrequency, "1.5 kHz" } })
+        original.setText (name, text);
+
+    const auto texts = original.getAllTexts();
+    const auto main = noise (2, oneSecond, 0.5f, 1), sidechain = voice (2, 1.0, 48'000.0, 2);
+
+    original.prepare();
+    const auto expected = original.render (main, sidechain);
+    ASSERT_GT (maxDifference (expected, main, 2048), 0.02f);
+
+    for (const bool preparedFirst : { false, true })
+    {
+        Plugin restored (GetParam());
+
+        if (preparedFirst)
+            restored.prepare ({ .offline = true });
+
+        restored.restore (original.save());
+
+        if (! preparedFirst)
+            restored.prepare ({ .offline = true });
+
+        EXPECT_LT (maxDifference (restored.render (main, sidechain), expected), 1e-6f) << preparedFirst;
+        EXPECT_EQ (restored.getAllTexts(), texts) << preparedFirst;
+    }
+}
+
+struct ModelCase
+{
+    const char* name;
+    Setup setup;
+    reference::Profile profile;
+    reference::Settings settings;
+
+    friend std::ostream& operator<< (std::ostream& stream, const ModelCase& value) { return stream << value.name; }
+};
+
+using ReferenceModel = testing::TestWithParam<ModelCase>;
+
+INSTANTIATE_TEST_SUITE_P (
+    Built,
+    ReferenceModel,
+    testing::Values (
+        ModelCase { "Stereo", {}, reference::Profile::universal, { 100, 68, 2, 20, 20'000 } },
+        ModelCase { "MonoSidechain", { .sampleRate = 44'100, .blockSize = 300, .sidechainChannels = 1 }, reference::Profile::speech, { 70, 0, 1, 35, 2500 } },
+        ModelCase { "Mono", { .sampleRate = 96'000, .mainChannels = 1, .sidechainChannels = 1 }, reference::Profile::universal, { 85, 100, 0, 300, 9000 } }),
+    testing::PrintToStringParamName());
+
+TEST_P (ReferenceModel, AgreesWithThePlugInSampleBySample)
+{
+    const auto& [name, setup, profile, settings] = GetParam();
+    const auto lesson = voice (setup.sidechainChannels, 7.5, setup.sampleRate, 1);
+    const auto learned = reference::learn (lesson, setup.sampleRate, profile);
+
+    Plugin plugin (Format::vst3);
+    plugin.prepare (setup);
+    plugin.setText (parameter::profile, profile == reference::Profile::speech ? "Speech" : "Universal");
+    ASSERT_TRUE (plugin.learn (lesson));
+    EXPECT_NEAR (hertzOf (plugin, parameter::lowerFrequency), learned.lowerHz, 0.6);
+    EXPECT_NEAR (hertzOf (plugin, parameter::upperFrequency), learned.upperHz, 0.6);
+
+    plugin.setText (parameter::ducking, juce::String (settings.duckingPercent));
+    plugin.setText (parameter::speed, juce::String (settings.speedPercent));
+    plugin.setText (parameter::resolution, std::array { "low", "mid", "high" }[(size_t) settings.resolution]);
+    plugin.setText (parameter::lowerFrequency, juce::String (settings.lowerHz));
+    plugin.setText (parameter::upperFrequency, juce::String (settings.upperHz));
+    plugin.prepare (setup);
+
+    // The fade takes the main signal through the level below which nothing is ducked.
+    const auto sidechain = voice (setup.sidechainChannels, 1.0, setup.sampleRate, 2);
+    auto main = noise (setup.mainChannels, sidechain.getNumSamples(), 0.5f, 3);
+    main.applyGainRamp (0, main.getNumSamples() / 4, 0.0f, 0.02f);
+
+    const auto expected = reference::duck (main, sidechain, setup.sampleRate, learned, settings);
+    const auto errorDb = test::toDecibels (maxDifference (plugin.render (main, sidechain), expected) / 0.5);
+
+    EXPECT_GT (maxDifference (expected, main, plugin.getLatency()), 0.02f);
+    EXPECT_LT (errorDb, -90.0);
+    std::cout << "Largest difference: " << errorDb << " dB\n";
+}
+} // namespace
