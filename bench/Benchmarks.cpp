@@ -72,7 +72,8 @@ void ducking (benchmark::State& state)
     for (auto _ : state)
     {
         for (int channel = 0; channel < 4; ++channel)
-            block.copyFrom (channel, 0, source, channel, (int) times.size() % numDifferentBlocks * blockSize, blockSize);
+            block.copyFrom (channel, 0, source, channel, (int) times.size() % numDifferentBlocks * blockSize,
+                            blockSize);
 
         times.push_back (secondsFor ([&] { plugin.process (block); }));
         state.SetIterationTime (times.back());
@@ -137,7 +138,8 @@ void instances (benchmark::State& state)
     }
 }
 
-BENCHMARK (ducking)->Arg (48'000)->Arg (96'000)->Arg (192'000)->Iterations (20'000)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (ducking)->Arg (48'000)->Arg (96'000)->Arg (192'000)->Iterations (20'000)->UseManualTime()->Unit (
+    benchmark::kMicrosecond);
 BENCHMARK (instances)->Arg (2)->Arg (16)->Arg (64)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 } // namespace
 

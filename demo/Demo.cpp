@@ -80,7 +80,8 @@ void write (const Recording& recording, const juce::File& file)
     std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
         stream.release(), recording.sampleRate, (unsigned) recording.audio.getNumChannels(), 24, {}, 0));
 
-    const auto written = writer != nullptr && writer->writeFromAudioSampleBuffer (recording.audio, 0, recording.audio.getNumSamples());
+    const auto written =
+        writer != nullptr && writer->writeFromAudioSampleBuffer (recording.audio, 0, recording.audio.getNumSamples());
     writer.reset();
 
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
@@ -107,7 +108,8 @@ void printReduction (const Recording& before, const Audio& after)
     const auto reductionDb = [&] (int start, int length)
     {
         constexpr auto floor = 1e-6f;
-        return test::toDecibels ((before.audio.getRMSLevel (0, start, length) + floor) / (after.getRMSLevel (0, start, length) + floor));
+        return test::toDecibels ((before.audio.getRMSLevel (0, start, length) + floor)
+                                 / (after.getRMSLevel (0, start, length) + floor));
     };
 
     const auto window = juce::roundToInt (before.sampleRate / 10.0);
@@ -159,9 +161,11 @@ int main (int argc, char** argv)
     try
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        const auto destination = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+        const auto destination =
+            juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
 
-        run (argc == 4 ? read (argv[2]) : generate (musicBed), argc == 4 ? read (argv[3]) : generate (voice), destination);
+        run (argc == 4 ? read (argv[2]) : generate (musicBed), argc == 4 ? read (argv[3]) : generate (voice),
+             destination);
         return 0;
     }
     catch (const std::exception& error)

@@ -57,7 +57,7 @@ void setParameterFromText (juce::AudioPluginInstance& instance,
                            const juce::String& text)
 {
     auto bytes = text.toStdString();
-    juce::VSTPluginFormat::dispatcher (
-        &instance, Vst2::effString2Parameter, parameter.getParameterIndex(), 0, bytes.data(), 0.0f);
+    juce::VSTPluginFormat::dispatcher (&instance, Vst2::effString2Parameter, parameter.getParameterIndex(), 0,
+                                       bytes.data(), 0.0f);
 }
 } // namespace host::vst2

@@ -84,9 +84,10 @@ void Plugin::prepare (const Setup& newSetup)
 
     // VST2 has no buses, and the plug-in runs there with its default of stereo everywhere.
     const auto main = channelSet (newSetup.mainChannels);
-    const auto accepted = format == Format::vst3
-                              ? instance->setBusesLayout ({ { main, channelSet (newSetup.sidechainChannels) }, { main } })
-                              : newSetup.mainChannels == 2 && newSetup.sidechainChannels == 2;
+    const auto accepted =
+        format == Format::vst3
+            ? instance->setBusesLayout ({ { main, channelSet (newSetup.sidechainChannels) }, { main } })
+            : newSetup.mainChannels == 2 && newSetup.sidechainChannels == 2;
 
     if (! accepted)
         throw std::runtime_error ("The layout was refused");

@@ -55,8 +55,10 @@ public:
                 automated.push_back (&plugin.getParameter (each->getName (100)));
 
         prepareAnew();
-        audioThread = std::jthread ([this, seed] (const std::stop_token& stop) { play (stop, juce::Random (seed + 1)); });
-        stateThread = std::jthread ([this, seed] (const std::stop_token& stop) { saveAndRestore (stop, juce::Random (seed + 2)); });
+        audioThread =
+            std::jthread ([this, seed] (const std::stop_token& stop) { play (stop, juce::Random (seed + 1)); });
+        stateThread = std::jthread ([this, seed] (const std::stop_token& stop)
+                                    { saveAndRestore (stop, juce::Random (seed + 2)); });
     }
 
     ~Track()
@@ -124,13 +126,14 @@ private:
     void playBlock (juce::Random& audioRandom)
     {
         const auto& setup = plugin.getSetup();
-        const auto length = oneOf (audioRandom, { 0, audioRandom.nextInt (setup.blockSize), setup.blockSize, setup.blockSize });
+        const auto length =
+            oneOf (audioRandom, { 0, audioRandom.nextInt (setup.blockSize), setup.blockSize, setup.blockSize });
         auto block = noise (setup.mainChannels + setup.sidechainChannels, length, 0.5f, audioRandom.nextInt (1000));
 
         if (length > 0 && audioRandom.nextInt (16) == 0)
-            block.setSample (audioRandom.nextInt (block.getNumChannels()),
-                             audioRandom.nextInt (length),
-                             oneOf (audioRandom, { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() }));
+            block.setSample (audioRandom.nextInt (block.getNumChannels()), audioRandom.nextInt (length),
+                             oneOf (audioRandom, { std::numeric_limits<float>::quiet_NaN(),
+                                                   std::numeric_limits<float>::infinity() }));
 
         plugin.process (block);
     }
@@ -143,7 +146,8 @@ private:
             auto chunk = plugin.saveChunk();
             EXPECT_FALSE (chunk.isEmpty());
 
-            if (! hasLearned && std::string_view (chunk.begin(), chunk.end()).find ("observation_v1") != std::string_view::npos)
+            if (! hasLearned
+                && std::string_view (chunk.begin(), chunk.end()).find ("observation_v1") != std::string_view::npos)
             {
                 hasLearned = true;
                 project.learningPasses += wasRestored ? 0 : 1;

@@ -14,7 +14,8 @@ float maxDifference (const Audio& a, const Audio& b, int delayOfB = 0)
     auto largest = 0.0f;
 
     for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        largest = std::max (largest, test::maxDifference (channelOf (a, channel), test::delayed (channelOf (b, channel), (size_t) delayOfB)));
+        largest = std::max (largest, test::maxDifference (channelOf (a, channel),
+                                                          test::delayed (channelOf (b, channel), (size_t) delayOfB)));
 
     return largest;
 }
@@ -73,8 +74,14 @@ TEST_P (Ducking, UnlearnedOrBypassedTheOutputIsTheInputDelayedByTheReportedLaten
 
     const auto main = noise (2, 40'000, 0.5f, 1), sidechain = noise (2, 40'000, 0.5f, 2);
 
-    for (const auto& [sampleRate, latency] : { std::pair (44'100, 2048), { 48'000, 2048 }, { 88'200, 4096 }, { 96'000, 4096 },
-                                              { 176'400, 8192 }, { 192'000, 8192 }, { 352'800, 16'384 }, { 384'000, 16'384 } })
+    for (const auto& [sampleRate, latency] : { std::pair (44'100, 2048),
+                                               { 48'000, 2048 },
+                                               { 88'200, 4096 },
+                                               { 96'000, 4096 },
+                                               { 176'400, 8192 },
+                                               { 192'000, 8192 },
+                                               { 352'800, 16'384 },
+                                               { 384'000, 16'384 } })
     {
         for (auto* plugin : { &unlearned, &bypassed })
         {
@@ -139,7 +146,8 @@ TEST_P (Ducking, AToneInTheSidechainLowersTheMainSignalAroundItAndNotElsewhere)
     {
         const auto before = channelOf (main, 0).subspan (oneSecond, oneSecond);
         const auto after = channelOf (output, 0).subspan ((size_t) (oneSecond + plugin.getLatency()), oneSecond);
-        return test::toDecibels (test::amplitudeAt (after, hertz, 48'000.0) / test::amplitudeAt (before, hertz, 48'000.0));
+        return test::toDecibels (test::amplitudeAt (after, hertz, 48'000.0)
+                                 / test::amplitudeAt (before, hertz, 48'000.0));
     };
 
     EXPECT_LT (changeDb (1000.0), -6.0);
@@ -185,8 +193,11 @@ TEST_P (Ducking, ARestoredProjectHasTheSameParametersAndTheSameAudioFromTheFirst
     original.setText (parameter::profile, "Vocals");
     ASSERT_TRUE (original.learn (voice (2, 7.5, 48'000.0, 1)));
 
-    for (const auto& [name, text] : { std::pair (parameter::ducking, "90"), { parameter::speed, "15" }, { parameter::resolution, "mid" },
-                                     { parameter::lowerFrequency, "400 Hz" }, { parameter::upperFrequency, "1.5 kHz" } })
+    for (const auto& [name, text] : { std::pair (parameter::ducking, "90"),
+                                      { parameter::speed, "15" },
+                                      { parameter::resolution, "mid" },
+                                      { parameter::lowerFrequency, "400 Hz" },
+                                      { parameter::upperFrequency, "1.5 kHz" } })
         original.setText (name, text);
 
     const auto texts = original.getAllTexts();
@@ -228,10 +239,15 @@ using ReferenceModel = testing::TestWithParam<ModelCase>;
 INSTANTIATE_TEST_SUITE_P (
     Built,
     ReferenceModel,
-    testing::Values (
-        ModelCase { "Stereo", {}, reference::Profile::universal, { 100, 68, 2, 20, 20'000 } },
-        ModelCase { "MonoSidechain", { .sampleRate = 44'100, .blockSize = 300, .sidechainChannels = 1 }, reference::Profile::speech, { 70, 0, 1, 35, 2500 } },
-        ModelCase { "Mono", { .sampleRate = 96'000, .mainChannels = 1, .sidechainChannels = 1 }, reference::Profile::universal, { 85, 100, 0, 300, 9000 } }),
+    testing::Values (ModelCase { "Stereo", {}, reference::Profile::universal, { 100, 68, 2, 20, 20'000 } },
+                     ModelCase { "MonoSidechain",
+                                 { .sampleRate = 44'100, .blockSize = 300, .sidechainChannels = 1 },
+                                 reference::Profile::speech,
+                                 { 70, 0, 1, 35, 2500 } },
+                     ModelCase { "Mono",
+                                 { .sampleRate = 96'000, .mainChannels = 1, .sidechainChannels = 1 },
+                                 reference::Profile::universal,
+                                 { 85, 100, 0, 300, 9000 } }),
     testing::PrintToStringParamName());
 
 TEST_P (ReferenceModel, AgreesWithThePlugInSampleBySample)

@@ -13,7 +13,8 @@ using testing::ElementsAre;
 
 juce::File binaryIn (const juce::File& plugin)
 {
-    return plugin.isDirectory() ? plugin.findChildFiles (juce::File::findFiles, true, "vellmirel.so").getFirst() : plugin;
+    return plugin.isDirectory() ? plugin.findChildFiles (juce::File::findFiles, true, "vellmirel.so").getFirst()
+                                : plugin;
 }
 
 bool isLoaded (const juce::File& plugin)
@@ -73,15 +74,9 @@ TEST_P (Loading, ShowsItsNameAndParametersWithTheirDefaults)
     for (const auto* each : plugin.getInstance().getParameters())
         shown.push_back (each->getName (100).toStdString() + " = " + plugin.getText (each->getName (100)));
 
-    EXPECT_THAT (shown,
-                 ElementsAre ("Mireling = 50",
-                              "Bypass On/Off = Off",
-                              "Learning On/Off = Off",
-                              "Sidechain Profile = Universal",
-                              "Lower Frequency = 20 Hz",
-                              "Resolution = mid",
-                              "Speed = 0",
-                              "Upper Frequency = 20.0 kHz"));
+    EXPECT_THAT (shown, ElementsAre ("Mireling = 50", "Bypass On/Off = Off", "Learning On/Off = Off",
+                                     "Sidechain Profile = Universal", "Lower Frequency = 20 Hz", "Resolution = mid",
+                                     "Speed = 0", "Upper Frequency = 20.0 kHz"));
 }
 
 TEST_P (Loading, EveryProfileCanBeChosenByName)

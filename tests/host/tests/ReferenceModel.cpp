@@ -129,26 +129,28 @@ Row downmix (const host::Audio& audio)
 
 Row sumIntoBands (const Row& power, double binHz)
 {
-    return tabulate (numBands,
-                     [&] (size_t band)
-                     {
-                         const auto low = centreHz ((int) band - 2), high = centreHz ((int) band + 2);
-                         const auto centre = centresHz[band];
-                         auto sum = 0.0;
+    return tabulate (
+        numBands,
+        [&] (size_t band)
+        {
+            const auto low = centreHz ((int) band - 2), high = centreHz ((int) band + 2);
+            const auto centre = centresHz[band];
+            auto sum = 0.0;
 
-                         for (auto bin = (size_t) std::max (0.0, std::ceil (low / binHz)); (double) bin * binHz < high; ++bin)
-                         {
-                             const auto hz = (double) bin * binHz;
-                             sum += power.at (bin) * 0.5 * std::min ((hz - low) / (centre - low), (high - hz) / (high - centre));
-                         }
+            for (auto bin = (size_t) std::max (0.0, std::ceil (low / binHz)); (double) bin * binHz < high; ++bin)
+            {
+                const auto hz = (double) bin * binHz;
+                sum += power.at (bin) * 0.5 * std::min ((hz - low) / (centre - low), (high - hz) / (high - centre));
+            }
 
-                         return sum;
-                     });
+            return sum;
+        });
 }
 
 Row grouped (Row values, int count)
 {
-    const auto startOf = [&] (int group) { return values.begin() + std::lround ((float) group * (93.0f / (float) count)); };
+    const auto startOf = [&] (int group)
+    { return values.begin() + std::lround ((float) group * (93.0f / (float) count)); };
 
     for (int group = 0; group < count; ++group)
     {
@@ -162,7 +164,8 @@ Row grouped (Row values, int count)
 Row spread (const Row& gains, int groups)
 {
     const auto length = (int) std::lround ((1 - std::log (groups) / std::log (93)) * 93);
-    const auto taps = tabulate ((size_t) length, [&] (size_t i) { return 1 - std::cos (2 * pi * ((double) i + 0.5) / length); });
+    const auto taps =
+        tabulate ((size_t) length, [&] (size_t i) { return 1 - std::cos (2 * pi * ((double) i + 0.5) / length); });
     Row result (numBands);
 
     for (int band = 0; band < 93; ++band)
@@ -181,7 +184,8 @@ Row rangeWeights (double lowerHz, double upperHz)
 {
     const auto nearestBand = [] (double hz)
     {
-        const auto nearest = std::ranges::min_element (centresHz, {}, [&] (double centre) { return std::abs (centre - hz); });
+        const auto nearest =
+            std::ranges::min_element (centresHz, {}, [&] (double centre) { return std::abs (centre - hz); });
         return (size_t) (nearest - centresHz.begin());
     };
 
@@ -211,7 +215,9 @@ public:
           profile (tablesOf (learned.profile)),
           groups (std::array { 2, 10, 44 }[(size_t) settings.resolution]),
           thresholds (grouped (learned.thresholdsDb, groups)),
-          ratios (grouped (tabulate (numBands, [&] (size_t b) { return interpolate (profilePointsHz, profile.ratios, centresHz[b]); }),
+          ratios (grouped (tabulate (numBands,
+                                     [&] (size_t b)
+                                     { return interpolate (profilePointsHz, profile.ratios, centresHz[b]); }),
                            groups))
     {}
 
@@ -221,7 +227,8 @@ public:
             smoothedMain[band] = std::lerp (mainBands[band], smoothedMain[band], std::exp (-1 / (0.1 * frameRate)));
 
         const auto main = grouped (smoothedMain, std::min (groups, 8)), side = grouped (sideBands, groups);
-        const auto curved = tabulate (numBands, [&] (size_t b) { return levelDb (main[b]) < -70 ? 1.0 : curve (b, side[b]); });
+        const auto curved =
+            tabulate (numBands, [&] (size_t b) { return levelDb (main[b]) < -70 ? 1.0 : curve (b, side[b]); });
         const auto targets = spread (curved, groups);
         const auto weights = rangeWeights (settings.lowerHz, settings.upperHz);
 
@@ -254,7 +261,8 @@ private:
 
 std::pair<double, double> learnRange (const Row& meanPower, double binHz, Profile profile)
 {
-    const auto levels = tabulate (meanPower.size(), [&] (size_t i) { return std::max (-200.0, 20 * std::log10 (meanPower[i])); });
+    const auto levels =
+        tabulate (meanPower.size(), [&] (size_t i) { return std::max (-200.0, 20 * std::log10 (meanPower[i])); });
     const auto halfway = (std::ranges::min (levels) + std::ranges::max (levels)) / 2;
     size_t low = 1, high = levels.size() - 1;
 
@@ -265,7 +273,8 @@ std::pair<double, double> learnRange (const Row& meanPower, double binHz, Profil
         --high;
 
     const auto lowerHz = std::clamp ((double) low * binHz, 20.0, 20'000.0), upperHz = (double) high * binHz;
-    const auto moved = [] (double hz, double offset) { return 20 * std::pow (1000, (std::log10 (hz / 20) / 3 + offset) / 2); };
+    const auto moved = [] (double hz, double offset)
+    { return 20 * std::pow (1000, (std::log10 (hz / 20) / 3 + offset) / 2); };
 
     return profile == Profile::speech ? std::pair (moved (lowerHz, 0.1), moved (upperHz, 0.85))
                                       : std::pair (lowerHz, std::min (upperHz, 20'000.0));
@@ -284,7 +293,8 @@ Row learnThresholds (const Row& maxPower, double binHz, Profile profile)
     const auto mean = sumOf (peaks) / numBands;
     const auto furthest = std::max (std::ranges::max (peaks) - mean, mean - std::ranges::min (peaks));
 
-    return tabulate (numBands, [&] (size_t band) { return tablesOf (profile).thresholdDb - 10 * (peaks[band] - mean) / furthest; });
+    return tabulate (numBands, [&] (size_t band)
+                     { return tablesOf (profile).thresholdDb - 10 * (peaks[band] - mean) / furthest; });
 }
 } // namespace
 
@@ -334,7 +344,8 @@ host::Audio duck (const host::Audio& main,
     for (auto end = hop; end < monoSide.size(); end += hop)
     {
         const auto side = analyse (monoSide, end, window, fftSize);
-        const auto sidePower = tabulate (numBins, [&] (size_t bin) { return std::norm (side[bin]) * powerScale / sidechain.getNumChannels(); });
+        const auto sidePower = tabulate (numBins, [&] (size_t bin)
+                                         { return std::norm (side[bin]) * powerScale / sidechain.getNumChannels(); });
 
         std::vector<Spectrum> spectra;
         Row mainPower (numBins);

@@ -32,5 +32,6 @@ struct Settings
 Learned learn (const host::Audio& sidechain, double sampleRate, Profile);
 
 /** The output of a freshly prepared instance, latency included. */
-host::Audio duck (const host::Audio& main, const host::Audio& sidechain, double sampleRate, const Learned&, const Settings&);
+host::Audio
+duck (const host::Audio& main, const host::Audio& sidechain, double sampleRate, const Learned&, const Settings&);
 } // namespace reference
