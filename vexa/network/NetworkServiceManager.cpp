@@ -1,0 +1,368 @@
+#include "vexa/network/NetworkServiceManager.h"
+
+#include "vexa/network/IdentityRegistry.h"
+#include "vexa/network/NetworkServiceDiscovery.h"
+
+#include <set>
+
+namespace vexa::network
+{
+namespace
+{
+constexpr int ticksPerBatch = 10;
+constexpr auto longestSilence = std::chrono::seconds (3);
+
+/** Complete as long as only one property was set or removed between the two lists. */
+void diffProperties (const PropertyList& before,
+                     const PropertyList& after,
+                     const std::function<void (std::string_view name, const juce::var& value)>& onChanged,
+                     const std::function<void (std::string_view name)>& onRemoved)
+{
+    if (after.size() < before.size())
+    {
+        std::set<std::string_view> remaining;
+
+        for (const auto& property : after)
+            remaining.insert (property.name);
+
+        for (const auto& property : before)
+            if (! remaining.contains (property.name))
+                onRemoved (property.name);
+
+        return;
+    }
+
+    for (auto i = after.size() > before.size() ? before.size() : 0; i < after.size(); ++i)
+        if (i >= before.size() || (before[i].name == after[i].name && before[i].value != after[i].value))
+            onChanged (after[i].name, fromValueVariant (after[i].value));
+}
+
+/** A live entity's description shares its endpoints, which must not live on in our table, or die on our thread. */
+EntityDescription withPlainEndpoints (EntityDescription description)
+{
+    for (auto& endpoint : description.endpoints)
+        endpoint = std::make_shared<EndpointDescription> (*endpoint);
+
+    return description;
+}
+} // namespace
+
+NetworkServiceManager::NetworkServiceManager (EntityDescription& descriptionOfOwner,
+                                              DiscoverySettings settingsToUse,
+                                              EntityFilter filterToUse,
+                                              const std::vector<EntityDescription>& knownPeers)
+    : ServiceDiscovery (descriptionOfOwner),
+      settings (std::move (settingsToUse)),
+      filter (std::move (filterToUse)),
+      electionTimeout (IdentityRegistry::getInstance().registerLocalIdentity (ownDescription)),
+      // Spreads the managers' batches over the ticks. JUCE's shared generator would not be safe on this thread.
+      tickCounter ((std::uint64_t) juce::Random().nextInt (ticksPerBatch - 1))
+{
+    for (const auto& peer : knownPeers)
+        addOrRefreshEntity (withPlainEndpoints (peer));
+
+    sharedTimer->addListener (*this);
+}
+
+NetworkServiceManager::~NetworkServiceManager()
+{
+    stopping = true;
+    leaveAllGroups();
+    stopBeaconAndDiscovery();
+    IdentityRegistry::getInstance().releaseLocalIdentity (ownDescription);
+    sharedTimer->removeListener (*this);
+    events.clear();
+}
+
+//==============================================================================
+void NetworkServiceManager::startBeaconAndDiscovery()
+{
+    const juce::ScopedWriteLock lock (discoveryLock);
+
+    auto started = std::make_unique<NetworkServiceDiscovery> (ownDescription, descriptionLock, settings, filter);
+    installCallbacks (*started);
+    started->startThread();
+    discovery = std::move (started);
+}
+
+void NetworkServiceManager::stopBeaconAndDiscovery()
+{
+    const juce::ScopedWriteLock lock (discoveryLock);
+
+    // A listener that hears of an error with the Bye finds discovery stopped already.
+    if (const auto stopped = std::move (discovery))
+        stopped->shutdown();
+}
+
+void NetworkServiceManager::installCallbacks (NetworkServiceDiscovery& target)
+{
+    const auto enqueue = [this] (DiscoveryEventType type) {
+        return [this, type] (const auto&... details) { events.push ({ type, details... }); };
+    };
+
+    target.onHello = enqueue (DiscoveryEventType::hello);
+    target.onWelcome = enqueue (DiscoveryEventType::welcome);
+    target.onPing = enqueue (DiscoveryEventType::ping);
+    target.onBye = enqueue (DiscoveryEventType::bye);
+    target.onJoin = enqueue (DiscoveryEventType::join);
+    target.onElect = enqueue (DiscoveryEventType::elect);
+    target.onCanDo = enqueue (DiscoveryEventType::canDo);
+    target.onLeave = enqueue (DiscoveryEventType::leave);
+
+    target.onLeader = [this] (const auto& sender, const auto& group, const auto& leader, Timestamp electionTime) {
+        events.push ({ DiscoveryEventType::leader, sender, group, false, leader, electionTime });
+    };
+
+    target.onBindError = std::bind_front (&NetworkServiceManager::reportBindError, this);
+    target.onSendError = std::bind_front (&NetworkServiceManager::reportSendError, this);
+}
+
+void NetworkServiceManager::reportBindError (int port)
+{
+    callListeners (&Listener::errorOccurred, "Error binding to port " + std::to_string (port));
+}
+
+void NetworkServiceManager::reportSendError (const juce::String& host, int port, int bytes)
+{
+    callListeners (&Listener::errorOccurred, "Error sending " + std::to_string (bytes) + " bytes to "
+                                                 + host.toStdString() + " on port " + std::to_string (port));
+}
+
+void NetworkServiceManager::announceChange()
+{
+    ifRunning ([] (NetworkServiceDiscovery& running) { running.sendPing(); });
+}
+
+//==============================================================================
+void NetworkServiceManager::tick()
+{
+    if (stopping)
+        return;
+
+    ifRunning (
+        [this] (NetworkServiceDiscovery& running)
+        {
+            finishDueElections (running);
+
+            if (++tickCounter % ticksPerBatch != 0)
+                return;
+
+            // What arrives meanwhile waits for the next batch, or a flood would never let go of the shared thread.
+            for (auto remaining = events.numReady(); remaining > 0 && ! stopping; --remaining)
+                processEvent (events.pop(), running);
+
+            removeSilentPeers();
+        });
+}
+
+void NetworkServiceManager::processEvent (const DiscoveryEvent& event, NetworkServiceDiscovery& running)
+{
+    switch (event.type)
+    {
+        case DiscoveryEventType::hello:
+            addOrRefreshEntity (event.sender);
+            running.sendWelcome (event.sender);
+            break;
+
+        case DiscoveryEventType::join:
+            addOrRefreshEntity (event.sender);
+            running.sendPing();
+            callListeners (&Listener::entityJoinedGroup, event.sender, event.group);
+            break;
+
+        case DiscoveryEventType::leave:
+            if (event.newLeaderNeeded)
+                startElection (event.group);
+
+            addOrRefreshEntity (event.sender);
+            callListeners (&Listener::entityLeftGroup, event.sender, event.group);
+            break;
+
+        case DiscoveryEventType::welcome:
+        case DiscoveryEventType::ping: addOrRefreshEntity (event.sender); break;
+        case DiscoveryEventType::bye: removeDepartedPeer (event.sender); break;
+        case DiscoveryEventType::elect: answerElection (event.sender, event.group, running); break;
+        case DiscoveryEventType::canDo: addCandidate (event.sender, event.group); break;
+        case DiscoveryEventType::leader:
+            acceptElectionResult (event.leader.value(), event.group, event.electionTime);
+            break;
+    }
+}
+
+//==============================================================================
+void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
+{
+    if (peer == ownDescription)
+        return;
+
+    auto heard = peer;
+    heard.timestamp = getCurrentTimestamp();
+    std::optional<EntityDescription> before;
+
+    {
+        const juce::ScopedLock lock (tablesLock);
+
+        if (const auto [entry, isNew] = knownEntities.try_emplace (heard.uuidHash, heard); ! isNew)
+            before = std::exchange (entry->second, heard);
+
+        rebuildGroupIndex();
+    }
+
+    if (! before.has_value())
+        return callListeners (&Listener::entityAdded, heard);
+
+    diffProperties (
+        before->properties, heard.properties,
+        [&] (auto name, const auto& value) { callListeners (&Listener::entityPropertyChanged, heard, name, value); },
+        [&] (auto name) { callListeners (&Listener::entityPropertyRemoved, heard, name); });
+
+    adoptGroupProperties (*before, heard);
+}
+
+void NetworkServiceManager::adoptGroupProperties (const EntityDescription& before, const EntityDescription& after)
+{
+    if (before.groups.size() != after.groups.size())
+        return;
+
+    auto earlierGroup = before.groups.begin();
+
+    for (const auto& entry : after.groups)
+    {
+        const auto& group = entry.second;
+        const auto& earlierProperties = (earlierGroup++)->second.properties;
+
+        {
+            const juce::ScopedLock lock (tablesLock);
+            const auto leader = findLeaderHash (group.uuidHash);
+            const auto hasLeader = leader == ownDescription.uuidHash || (leader && knownEntities.contains (*leader));
+
+            // Only the leader speaks for a group, once it has one.
+            if (hasLeader && leader != after.uuidHash)
+                continue;
+
+            knownGroups[group.uuidHash] = group;
+            editOwnGroup (group, [&] (Group& own) { own = group; });
+        }
+
+        diffProperties (
+            earlierProperties, group.properties,
+            [&] (auto name, const auto& value) { callListeners (&Listener::groupPropertyChanged, group, name, value); },
+            [&] (auto name) { callListeners (&Listener::groupPropertyRemoved, group, name); });
+    }
+}
+
+void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (knownEntities.erase (peer.uuidHash) == 0)
+        return;
+
+    for (const auto& group : getGroupsLedBy (peer))
+        startElection (group);
+
+    rebuildGroupIndex();
+    callListeners (&Listener::entityRemoved, peer);
+}
+
+void NetworkServiceManager::removeSilentPeers()
+{
+    const juce::ScopedLock lock (tablesLock);
+    const auto threshold = getCurrentTimestamp() - longestSilence;
+    const auto isSilent = [threshold] (const auto& entry) { return entry.second.timestamp < threshold; };
+
+    // Each search starts afresh, as a listener may have changed the table.
+    for (auto entry = std::ranges::find_if (knownEntities, isSilent); entry != knownEntities.end();
+         entry = std::ranges::find_if (knownEntities, isSilent))
+    {
+        const auto peer = std::move (knownEntities.extract (entry).mapped());
+        rebuildGroupIndex();
+        callListeners (&Listener::entityRemoved, peer);
+
+        for (const auto& group : getGroupsLedBy (peer))
+            if (isMemberOfGroup (group))
+                startElection (group);
+    }
+}
+
+//==============================================================================
+void NetworkServiceManager::addListener (Listener* listener)
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
+}
+
+void NetworkServiceManager::removeListener (Listener* listener)
+{
+    const juce::ScopedLock lock (tablesLock);
+    listeners.removeFirstMatchingValue (listener);
+}
+
+//==============================================================================
+EntityDescription NetworkServiceManager::getOwnDescription() const
+{
+    const juce::ScopedReadLock lock (descriptionLock);
+    return ownDescription;
+}
+
+std::vector<EntityDescription> NetworkServiceManager::getKnownEntities() const
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<EntityDescription> peers;
+
+    for (const auto& [hash, peer] : knownEntities)
+        peers.push_back (peer);
+
+    return peers;
+}
+
+std::optional<EntityDescription> NetworkServiceManager::findEntity (const Identity& entity) const
+{
+    return findEntityByHash (entity.uuidHash);
+}
+
+std::optional<EntityDescription> NetworkServiceManager::findEntityByHash (Hash hash) const
+{
+    if (hash == ownDescription.uuidHash)
+        return getOwnDescription();
+
+    const juce::ScopedLock lock (tablesLock);
+    const auto entry = knownEntities.find (hash);
+    return entry != knownEntities.end() ? std::optional (entry->second) : std::nullopt;
+}
+
+void NetworkServiceManager::setProperty (std::string_view name, const juce::var& value, bool announce)
+{
+    {
+        const juce::ScopedWriteLock lock (descriptionLock);
+        ownDescription.setProperty (name, toValueVariant (value));
+    }
+
+    if (announce)
+    {
+        announceChange();
+        callListeners (&Listener::entityPropertyChanged, getOwnDescription(), name, value);
+    }
+}
+
+void NetworkServiceManager::removeProperty (std::string_view name, bool announce)
+{
+    {
+        const juce::ScopedWriteLock lock (descriptionLock);
+        ownDescription.removeProperty (name);
+    }
+
+    if (announce)
+    {
+        announceChange();
+        callListeners (&Listener::entityPropertyRemoved, getOwnDescription(), name);
+    }
+}
+
+void NetworkServiceManager::replaceIdentity (const Identity& previous, const Identity& replacement)
+{
+    IdentityRegistry::getInstance().replaceIdentity (previous, replacement);
+}
+} // namespace vexa::network

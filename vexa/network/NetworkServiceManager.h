@@ -1,0 +1,186 @@
+#pragma once
+
+#include "vexa/core/ServiceDiscovery.h"
+#include "vexa/network/DiscoveryEventQueue.h"
+#include "vexa/network/DiscoverySettings.h"
+#include "vexa/network/EntityFilter.h"
+#include "vexa/network/NetworkServiceManagerSharedTimer.h"
+#include "vexa/network/PendingElection.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <map>
+
+namespace vexa::network
+{
+class NetworkServiceDiscovery;
+
+/** One entity's service discovery over UDP: its table of peers, their groups, and the groups' leaders.
+
+    Beacons arrive on the entity's discovery thread, wait in a queue, and are applied every 100 ms on a timer that all
+    managers share. A peer is known until it says Bye or has been silent for three seconds.
+
+    An election is announced to the group. Members with a greater hash than the elector's offer to lead, and at the
+    deadline the elector names the greatest of them, or itself. Of two results the later one holds.
+
+    It may be created, used and deleted on any thread but the audio thread, and needs no message loop. While discovery
+    runs, the own description is ours: change it only through this class, and read it through getOwnDescription().
+*/
+class NetworkServiceManager final : public ServiceDiscovery, private NetworkServiceManagerSharedTimer::Listener
+{
+public:
+    using Listener = ServiceDiscovery::Listener;
+
+    /** Does not start discovery.
+        @param knownPeers  entities to know from the start, which expire like any other
+    */
+    NetworkServiceManager (EntityDescription& descriptionOfOwner,
+                           DiscoverySettings settingsToUse,
+                           EntityFilter filterToUse,
+                           const std::vector<EntityDescription>& knownPeers = {});
+
+    /** Leaves all groups and says Bye. */
+    ~NetworkServiceManager() override;
+
+    /** Opens new sockets and says Hello. */
+    void startBeaconAndDiscovery();
+
+    /** Says Bye and closes the sockets. The tables stay as they are. */
+    void stopBeaconAndDiscovery();
+
+    /** Sends a ping now, if discovery runs. */
+    void announceChange();
+
+    /** Takes note of a peer as if it had just been heard from. */
+    void addOrRefreshEntity (const EntityDescription& peer);
+
+    /** A copy that is safe to take while an election may be ending. */
+    EntityDescription getOwnDescription() const;
+
+    //==============================================================================
+    /** The peers, groups, memberships and leaders, for the plug-in's saved state. */
+    proto::state::ServiceDiscoveryV2 getState() const;
+
+    /** Replaces the tables, and the own entity's groups and leaderships, without telling the listeners. Stop discovery
+        and take over the saved identity first. The peers count as heard from, and the leaders as elected, just now.
+    */
+    void restoreState (const proto::state::ServiceDiscoveryV2& state);
+
+    /** The same for the form of old projects, whose hashes are all computed anew.
+        @param savedOwnHash  the uuid_hash of the processor's description as that project stored it
+    */
+    void restoreState (const proto::state::ServiceDiscoveryV1& state, std::uint64_t savedOwnHash);
+
+    //==============================================================================
+    void addListener (Listener*) override;
+    void removeListener (Listener*) override;
+    void joinGroup (const Group&) override;
+    void leaveGroup (const Group&) override;
+    void leaveAllGroups() override;
+    std::vector<EntityDescription> getKnownEntities() const override;
+    std::optional<EntityDescription> findEntity (const Identity&) const override;
+    std::vector<Group> getKnownGroups() const override;
+    bool isMemberOfGroup (const Identity& group) const override;
+    std::optional<Group> findGroupByName (std::string_view name) const override;
+    std::optional<Group> findGroupByHash (const HashedString& uuid) const override;
+    std::vector<EntityDescription> getGroupMembers (const Identity& group) const override;
+    std::vector<Group> getGroupsOfEntity (const Identity& entity) const override;
+    EntityDescription getGroupLeader (const Identity& group) const override;
+    void
+    setGroupProperty (const Identity& group, std::string_view name, const juce::var& value, bool announce) override;
+    void removeGroupProperty (const Identity& group, std::string_view name, bool announce) override;
+    void setProperty (std::string_view name, const juce::var& value, bool announce) override;
+    void removeProperty (std::string_view name, bool announce) override;
+    void replaceIdentity (const Identity& previous, const Identity& replacement) override;
+
+private:
+    using Hash = std::uint64_t;
+
+    struct RecordedLeader
+    {
+        Hash leader;
+        Timestamp electionTime;
+    };
+
+    /** Calls the function with the discovery object, unless that is stopped or just being started or stopped. */
+    template <typename Function>
+    void ifRunning (Function&& function)
+    {
+        if (const juce::ScopedTryReadLock lock (discoveryLock); lock.isLocked() && discovery != nullptr)
+            function (*discovery);
+    }
+
+    /** From the last listener to the first, any of which may remove itself or others. */
+    template <typename... Parameters, typename... Arguments>
+    void callListeners (void (Listener::*callback) (Parameters...), const Arguments&... arguments)
+    {
+        const juce::ScopedLock lock (tablesLock);
+
+        for (auto index = listeners.size(); (index = juce::jmin (index, listeners.size()) - 1) >= 0;)
+            (listeners.getUnchecked (index)->*callback) (arguments...);
+    }
+
+    // Peers and events: NetworkServiceManager.cpp
+    void installCallbacks (NetworkServiceDiscovery&);
+    void reportBindError (int port);
+    void reportSendError (const juce::String& host, int port, int bytes);
+    void tick() override;
+    void processEvent (const DiscoveryEvent&, NetworkServiceDiscovery&);
+    void adoptGroupProperties (const EntityDescription& before, const EntityDescription& after);
+    void removeDepartedPeer (const EntityDescription&);
+    void removeSilentPeers();
+    std::optional<EntityDescription> findEntityByHash (Hash) const;
+
+    // Groups and elections: NetworkServiceManagerGroups.cpp
+    void announceLeaving (const Group&, bool wasLeader, NetworkServiceDiscovery&);
+    std::optional<Group> editOwnGroup (const Identity& group, const std::function<void (Group&)>& edit);
+    void rebuildGroupIndex();
+    void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
+    bool addKnownGroup (const Group&);
+    bool needsFirstElection (const Group&) const;
+    std::vector<Group> getKnownGroupsWhere (const std::function<bool (const Group&)>& isWanted) const;
+    std::vector<Hash> getMemberHashes (Hash group) const;
+    std::optional<Hash> findLeaderHash (Hash group) const;
+    std::vector<Group> getGroupsLedBy (const Identity& entity) const;
+    void startElection (const Group&);
+    void answerElection (const EntityDescription& elector, const Group&, NetworkServiceDiscovery&);
+    void addCandidate (const EntityDescription& candidate, const Group&);
+    void finishDueElections (NetworkServiceDiscovery&);
+    void finishElection (const PendingElection&, NetworkServiceDiscovery&);
+    void acceptElectionResult (const EntityDescription& leader, const Group&, Timestamp electionTime);
+    void setGroupLeader (const EntityDescription& leader, const Group&, Timestamp electionTime);
+
+    // The saved state: NetworkServiceManagerState.cpp
+    template <typename State, typename ReadPeer, typename ReadGroup>
+    void restoreTables (const State&, Hash savedOwnHash, ReadPeer, ReadGroup);
+    void restoreOwnGroups();
+
+    juce::SharedResourcePointer<NetworkServiceManagerSharedTimer> sharedTimer;
+    const DiscoverySettings settings;
+    const EntityFilter filter;
+    const std::chrono::milliseconds electionTimeout;
+
+    // The locks are taken in this order, with the discovery object's send lock between the last two.
+    juce::ReadWriteLock discoveryLock;
+    juce::CriticalSection tablesLock;
+    juce::ReadWriteLock descriptionLock;
+
+    std::unique_ptr<NetworkServiceDiscovery> discovery;
+    DiscoveryEventQueue events;
+    std::uint64_t tickCounter;
+    std::atomic<bool> stopping { false };
+
+    // All under tablesLock. The listeners are too, because they make queries: a lock of their own would deadlock.
+    juce::Array<Listener*> listeners;
+    std::map<Hash, EntityDescription> knownEntities;
+    std::map<Hash, Group> knownGroups;
+    std::multimap<Hash, Hash> groupIndex; // group to member
+    std::map<Hash, RecordedLeader> leadershipTable;
+    std::list<PendingElection> pendingElections;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NetworkServiceManager)
+};
+} // namespace vexa::network

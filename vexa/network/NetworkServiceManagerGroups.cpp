@@ -1,0 +1,379 @@
+#include "vexa/network/NetworkServiceDiscovery.h"
+#include "vexa/network/NetworkServiceManager.h"
+
+#include <algorithm>
+
+namespace vexa::network
+{
+void NetworkServiceManager::joinGroup (const Group& group)
+{
+    ifRunning (
+        [&] (NetworkServiceDiscovery& running)
+        {
+            {
+                // Held from here, or the timer could index the membership first and report the group as a peer's.
+                const juce::ScopedLock lock (tablesLock);
+
+                {
+                    const juce::ScopedWriteLock writeLock (descriptionLock);
+                    ownDescription.groups[group.uuidHash] = group;
+                }
+
+                addKnownGroup (group);
+                rebuildGroupIndex();
+            }
+
+            running.sendJoin (group);
+            callListeners (&Listener::entityJoinedGroup, getOwnDescription(), group);
+        });
+}
+
+void NetworkServiceManager::leaveGroup (const Group& group)
+{
+    ifRunning (
+        [&] (NetworkServiceDiscovery& running)
+        {
+            bool wasLeader = false;
+
+            {
+                const juce::ScopedWriteLock lock (descriptionLock);
+
+                if (ownDescription.groups.erase (group.uuidHash) == 0)
+                    return;
+
+                wasLeader = ownDescription.leaderships.erase (group.uuidHash) > 0;
+            }
+
+            rebuildGroupIndex();
+            announceLeaving (group, wasLeader, running);
+        });
+}
+
+void NetworkServiceManager::leaveAllGroups()
+{
+    ifRunning (
+        [this] (NetworkServiceDiscovery& running)
+        {
+            decltype (ownDescription.groups) groups;
+            decltype (ownDescription.leaderships) leaderships;
+
+            {
+                const juce::ScopedWriteLock lock (descriptionLock);
+                groups.swap (ownDescription.groups);
+                leaderships.swap (ownDescription.leaderships);
+            }
+
+            rebuildGroupIndex();
+
+            for (const auto& [hash, group] : groups)
+                announceLeaving (group, leaderships.contains (hash), running);
+        });
+}
+
+void NetworkServiceManager::announceLeaving (const Group& group, bool wasLeader, NetworkServiceDiscovery& running)
+{
+    running.sendLeave (group, wasLeader);
+    callListeners (&Listener::entityLeftGroup, getOwnDescription(), group);
+}
+
+//==============================================================================
+void NetworkServiceManager::setGroupProperty (const Identity& group,
+                                              std::string_view name,
+                                              const juce::var& value,
+                                              bool announce)
+{
+    const auto edited = editOwnGroup (group, [&] (Group& own) { own.setProperty (name, toValueVariant (value)); });
+
+    if (edited.has_value() && announce)
+    {
+        announceChange();
+        callListeners (&Listener::groupPropertyChanged, *edited, name, value);
+    }
+}
+
+void NetworkServiceManager::removeGroupProperty (const Identity& group, std::string_view name, bool announce)
+{
+    const auto edited = editOwnGroup (group, [&] (Group& own) { own.removeProperty (name); });
+
+    if (edited.has_value() && announce)
+    {
+        announceChange();
+        callListeners (&Listener::groupPropertyRemoved, *edited, name);
+    }
+}
+
+// Returns the group as it is afterwards, or nothing if we are not a member.
+std::optional<Group> NetworkServiceManager::editOwnGroup (const Identity& group,
+                                                          const std::function<void (Group&)>& edit)
+{
+    const juce::ScopedLock lock (tablesLock);
+    Group edited;
+
+    {
+        const juce::ScopedWriteLock writeLock (descriptionLock);
+        const auto membership = ownDescription.groups.find (group.uuidHash);
+
+        if (membership == ownDescription.groups.end())
+            return std::nullopt;
+
+        edit (membership->second);
+        edited = membership->second;
+    }
+
+    knownGroups[edited.uuidHash] = edited;
+    rebuildGroupIndex();
+    return edited;
+}
+
+//==============================================================================
+bool NetworkServiceManager::isMemberOfGroup (const Identity& group) const
+{
+    const juce::ScopedReadLock lock (descriptionLock);
+    return ownDescription.isMemberOf (group);
+}
+
+std::vector<Group> NetworkServiceManager::getKnownGroups() const
+{
+    return getKnownGroupsWhere ([] (const Group&) { return true; });
+}
+
+std::optional<Group> NetworkServiceManager::findGroupByName (std::string_view name) const
+{
+    const auto found = getKnownGroupsWhere (
+        [name] (const Group& group)
+        {
+            // A peer can publish a name that is not a text, and getName() would throw.
+            const auto* property = findProperty (group.properties, Group::nameProperty);
+            return (property == nullptr || std::holds_alternative<std::string> (*property)) && group.getName() == name;
+        });
+
+    return found.empty() ? std::nullopt : std::optional (found.front());
+}
+
+std::optional<Group> NetworkServiceManager::findGroupByHash (const HashedString& uuid) const
+{
+    const auto found = getKnownGroupsWhere ([&] (const Group& group) { return group.uuidHash == uuid.hash; });
+    return found.empty() ? std::nullopt : std::optional (found.front());
+}
+
+std::vector<Group> NetworkServiceManager::getGroupsOfEntity (const Identity& entity) const
+{
+    return getKnownGroupsWhere ([&] (const Group& group)
+                                { return std::ranges::count (getMemberHashes (group.uuidHash), entity.uuidHash) > 0; });
+}
+
+std::vector<Group> NetworkServiceManager::getGroupsLedBy (const Identity& entity) const
+{
+    return getKnownGroupsWhere ([&] (const Group& group)
+                                { return findLeaderHash (group.uuidHash) == entity.uuidHash; });
+}
+
+std::vector<EntityDescription> NetworkServiceManager::getGroupMembers (const Identity& group) const
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<EntityDescription> members;
+
+    // A restored state can name members that it does not describe.
+    for (const auto hash : getMemberHashes (group.uuidHash))
+        if (auto member = findEntityByHash (hash))
+            members.push_back (std::move (*member));
+
+    return members;
+}
+
+EntityDescription NetworkServiceManager::getGroupLeader (const Identity& group) const
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (const auto hash = findLeaderHash (group.uuidHash))
+        if (auto leader = findEntityByHash (*hash))
+            return std::move (*leader);
+
+    return EntityDescription::nobody();
+}
+
+std::vector<Group> NetworkServiceManager::getKnownGroupsWhere (const std::function<bool (const Group&)>& isWanted) const
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<Group> groups;
+
+    for (const auto& [hash, group] : knownGroups)
+        if (isWanted (group))
+            groups.push_back (group);
+
+    return groups;
+}
+
+std::vector<NetworkServiceManager::Hash> NetworkServiceManager::getMemberHashes (Hash group) const
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<Hash> members;
+
+    for (auto [entry, end] = groupIndex.equal_range (group); entry != end; ++entry)
+        members.push_back (entry->second);
+
+    return members;
+}
+
+std::optional<NetworkServiceManager::Hash> NetworkServiceManager::findLeaderHash (Hash group) const
+{
+    const juce::ScopedLock lock (tablesLock);
+    const auto entry = leadershipTable.find (group);
+    return entry != leadershipTable.end() ? std::optional (entry->second.leader) : std::nullopt;
+}
+
+//==============================================================================
+void NetworkServiceManager::rebuildGroupIndex()
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<Group> addedGroups;
+    groupIndex.clear();
+
+    for (const auto& [hash, peer] : knownEntities)
+        indexEntity (peer, addedGroups);
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+        indexEntity (ownDescription, addedGroups);
+    }
+
+    std::erase_if (knownGroups, [this] (const auto& entry) { return ! groupIndex.contains (entry.first); });
+
+    // Only now, so that a listener finds the index whole, and may join the group.
+    for (const auto& group : addedGroups)
+        callListeners (&Listener::groupAdded, group);
+
+    for (const auto& group : getKnownGroupsWhere (std::bind_front (&NetworkServiceManager::needsFirstElection, this)))
+        startElection (group);
+}
+
+void NetworkServiceManager::indexEntity (const EntityDescription& entity, std::vector<Group>& addedGroups)
+{
+    for (const auto& [hash, group] : entity.groups)
+    {
+        if (addKnownGroup (group))
+            addedGroups.push_back (group);
+
+        groupIndex.emplace (hash, entity.uuidHash);
+    }
+
+    for (const auto& [hash, leadership] : entity.leaderships)
+    {
+        const RecordedLeader claim { entity.uuidHash, leadership.electionTime };
+
+        if (auto& recorded = leadershipTable.try_emplace (hash, claim).first->second;
+            recorded.electionTime < claim.electionTime)
+            recorded = claim;
+    }
+}
+
+bool NetworkServiceManager::addKnownGroup (const Group& group)
+{
+    const juce::ScopedLock lock (tablesLock);
+    return knownGroups.try_emplace (group.uuidHash, group).second;
+}
+
+bool NetworkServiceManager::needsFirstElection (const Group& group) const
+{
+    const auto isForGroup = [&] (const PendingElection& election) { return election.group.uuidHash == group.uuidHash; };
+
+    return ! leadershipTable.contains (group.uuidHash) && isMemberOfGroup (group)
+           && std::ranges::none_of (pendingElections, isForGroup);
+}
+
+//==============================================================================
+void NetworkServiceManager::startElection (const Group& group)
+{
+    ifRunning (
+        [&] (NetworkServiceDiscovery& running)
+        {
+            const juce::ScopedLock lock (tablesLock);
+            pendingElections.emplace_back (group, electionTimeout);
+            running.sendElect (group);
+        });
+}
+
+void NetworkServiceManager::answerElection (const EntityDescription& elector,
+                                            const Group& group,
+                                            NetworkServiceDiscovery& running)
+{
+    const juce::ScopedLock lock (tablesLock);
+    const auto known = knownGroups.find (group.uuidHash);
+
+    if (known != knownGroups.end() && known->second == group && isMemberOfGroup (group) && ownDescription > elector)
+        running.sendCanDo (elector, group);
+}
+
+void NetworkServiceManager::addCandidate (const EntityDescription& candidate, const Group& group)
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (const auto election = std::ranges::find (pendingElections, group, &PendingElection::group);
+        election != pendingElections.end())
+        election->candidates.push_back (candidate);
+}
+
+void NetworkServiceManager::finishDueElections (NetworkServiceDiscovery& running)
+{
+    std::list<PendingElection> due;
+
+    {
+        const juce::ScopedLock lock (tablesLock);
+
+        for (auto next = pendingElections.begin(); next != pendingElections.end();)
+            if (const auto election = next++; election->deadline < getCurrentTimestamp())
+                due.splice (due.end(), pendingElections, election);
+    }
+
+    for (const auto& election : due)
+        finishElection (election, running);
+}
+
+void NetworkServiceManager::finishElection (const PendingElection& election, NetworkServiceDiscovery& running)
+{
+    const auto* best = election.getBestCandidate();
+
+    if (best != nullptr)
+        addOrRefreshEntity (*best);
+
+    const auto leader = best != nullptr && *best > ownDescription ? *best : getOwnDescription();
+
+    if (leader.isMemberOf (election.group))
+    {
+        const auto now = getCurrentTimestamp();
+        running.sendLeader (election.group, leader, now);
+        setGroupLeader (leader, election.group, now);
+    }
+}
+
+void NetworkServiceManager::acceptElectionResult (const EntityDescription& leader,
+                                                  const Group& group,
+                                                  Timestamp electionTime)
+{
+    const juce::ScopedLock lock (tablesLock);
+    const auto recorded = leadershipTable.find (group.uuidHash);
+
+    if (recorded != leadershipTable.end() && recorded->second.electionTime > electionTime)
+        return;
+
+    if (const auto election = std::ranges::find (pendingElections, group, &PendingElection::group);
+        election != pendingElections.end())
+        pendingElections.erase (election);
+
+    setGroupLeader (leader, group, electionTime);
+}
+
+void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, const Group& group, Timestamp electionTime)
+{
+    const juce::ScopedLock lock (tablesLock);
+    leadershipTable[group.uuidHash] = { leader.uuidHash, electionTime };
+
+    if (leader == ownDescription)
+    {
+        const juce::ScopedWriteLock writeLock (descriptionLock);
+        ownDescription.leaderships.try_emplace (group.uuidHash, EntityDescription::Leadership { electionTime, group });
+    }
+
+    callListeners (&Listener::groupLeaderChanged, group, leader);
+}
+} // namespace vexa::network
