@@ -1,0 +1,259 @@
+#include "processor/learning/LearningControllerBase.h"
+
+#include "processor/learning/LearningThread.h"
+#include "tarn/dsp/metering/Levels.h"
+
+#include <algorithm>
+
+namespace tarn
+{
+using enum LearningState;
+
+namespace
+{
+constexpr float smallestProgressStep = 0.001f;
+} // namespace
+
+LearningControllerBase::LearningControllerBase (dsp::BlockCollector::Listener*& slot, ObserverModelBase& observerToFeed)
+    : collectorSlot (slot), observer (observerToFeed)
+{
+    jobGate->controller = this;
+
+    if (collectorSlot == nullptr)
+        collectorSlot = this;
+}
+
+LearningControllerBase::~LearningControllerBase()
+{
+    shutDownJobs();
+
+    if (collectorSlot == this)
+        collectorSlot = nullptr;
+}
+
+void LearningControllerBase::addListener (LearningProgressListener* listener)
+{
+    if (listener != nullptr)
+        progressListeners.addIfNotAlreadyThere (listener);
+}
+
+void LearningControllerBase::removeListener (LearningProgressListener* listener)
+{
+    progressListeners.removeFirstMatchingValue (listener);
+}
+
+bool LearningControllerBase::changeState (LearningState from, LearningState to)
+{
+    if (! state.compare_exchange_strong (from, to))
+        return false;
+
+    learningStateChanged (from, to);
+    return true;
+}
+
+//==============================================================================
+bool LearningControllerBase::startCollecting()
+{
+    if (state != idle || observer.getRequiredNumSamples() == 0)
+        return false;
+
+    restartPending = true;
+    lastReportedProgress = 0.0;
+
+    if (! changeState (idle, collecting))
+        return false;
+
+    notify (&LearningProgressListener::collectingStarted);
+    return true;
+}
+
+bool LearningControllerBase::pauseCollecting()
+{
+    if (! changeState (collecting, paused))
+        return false;
+
+    notify (&LearningProgressListener::collectingStopped);
+    return true;
+}
+
+bool LearningControllerBase::resumeCollecting()
+{
+    if (! changeState (paused, collecting))
+        return false;
+
+    notify (&LearningProgressListener::collectingResumed);
+    return true;
+}
+
+bool LearningControllerBase::cancelCollecting()
+{
+    if (! changeState (collecting, idle) && ! changeState (paused, idle))
+        return false;
+
+    notify (&LearningProgressListener::collectingCancelled);
+    return true;
+}
+
+//==============================================================================
+void LearningControllerBase::prepare (const dsp::ExtendedProcessSpec& spec)
+{
+    // Now, so that the audio thread never has to create it.
+    LearningThread::getInstance();
+
+    // Preparing empties the observer, which may still hold a completed observation.
+    const juce::ScopedLock lock (getJobLock());
+    runPendingWork();
+
+    observer.prepare (spec);
+    isNonRealtime = static_cast<bool> (spec.get (dsp::ProcessSpecIds::isNonRealtime));
+}
+
+void LearningControllerBase::reset() noexcept
+{
+    if (! observer.isOneShot())
+        restartPending = true;
+}
+
+void LearningControllerBase::processBlock (juce::dsp::AudioBlock<const float> block) noexcept
+{
+    while (state == collecting && block.getNumSamples() > 0 && isAudible (block))
+    {
+        if (restartPending.exchange (false))
+        {
+            observer.reset();
+            remainingSamples = observer.getRequiredNumSamples();
+        }
+
+        if (block.getNumSamples() <= remainingSamples || remainingSamples == 0)
+            return observe (block);
+
+        // The head completes the observation, unless it is too quiet by itself.
+        const auto head = block.getSubBlock (0, remainingSamples);
+        block = block.getSubBlock (head.getNumSamples());
+
+        if (isAudible (head))
+            observe (head);
+
+        if (remainingSamples == 0)
+            return;
+    }
+}
+
+bool LearningControllerBase::isAudible (juce::dsp::AudioBlock<const float> block) const noexcept
+{
+    const auto threshold = observer.getSignalThreshold();
+    return threshold == ObserverModelBase::noSignalThreshold || dsp::rmsLevel (block) >= dsp::decibelsToGain (threshold);
+}
+
+void LearningControllerBase::observe (juce::dsp::AudioBlock<const float> block) noexcept
+{
+    remainingSamples -= std::min<std::uint64_t> (observer.observe (block), remainingSamples);
+    reportProgress();
+
+    if (remainingSamples == 0)
+        completeObservation();
+}
+
+void LearningControllerBase::reportProgress()
+{
+    const auto numObserved = static_cast<double> (observer.getRequiredNumSamples()) - static_cast<double> (remainingSamples);
+    const auto progress = std::min (1.0, numObserved / static_cast<double> (getRequiredNumSamples()));
+
+    if (progress - lastReportedProgress > smallestProgressStep || progress == 0.0 || progress == 1.0)
+    {
+        lastReportedProgress = progress;
+        notify (&LearningProgressListener::learningProgressChanged, progress);
+    }
+}
+
+void LearningControllerBase::completeObservation()
+{
+    // A pause may have come during the last block.
+    if (! changeState (collecting, complete) && ! changeState (paused, complete))
+        return;
+
+    notify (&LearningProgressListener::observationCompleted);
+    handOverPending = true;
+
+    if (! postJob())
+        abandonObservation();
+}
+
+//==============================================================================
+void LearningControllerBase::startDeriving()
+{
+    if (! derivationPending.exchange (true) && ! postJob())
+        derivationPending = false;
+}
+
+bool LearningControllerBase::postJob()
+{
+    const auto job = [gate = jobGate]
+    {
+        const juce::ScopedLock lock (gate->lock);
+
+        if (gate->controller != nullptr)
+            gate->controller->runPendingWork();
+    };
+
+    return LearningThread::getInstance()->spool (job, isNonRealtime);
+}
+
+void LearningControllerBase::runPendingWork()
+{
+    if (! mayRunJobs())
+        return abandonJobs();
+
+    const auto isHandOver = handOverPending.exchange (false);
+
+    if (! derivationPending.exchange (false) && ! isHandOver)
+        return;
+
+    try
+    {
+        if (isHandOver)
+        {
+            storeObservation();
+            observer.reset();
+        }
+
+        if (! hasDeriver())
+            throw NoDeriverSetException();
+
+        // This fails during a new collection, whose state is not ours to change.
+        changeState (isHandOver ? complete : idle, deriving);
+        notify (&LearningProgressListener::derivingStarted);
+
+        deriveAndPublish();
+
+        changeState (deriving, idle);
+        notify (&LearningProgressListener::derivingFinished);
+    }
+    catch (const std::exception& error)
+    {
+        if (! changeState (deriving, idle) && isHandOver)
+            changeState (complete, idle);
+
+        notify (&LearningProgressListener::learningFailed, error);
+    }
+}
+
+void LearningControllerBase::abandonJobs()
+{
+    const juce::ScopedLock lock (getJobLock());
+    derivationPending = false;
+    abandonObservation();
+}
+
+void LearningControllerBase::abandonObservation()
+{
+    if (handOverPending.exchange (false) && changeState (complete, idle))
+        notify (&LearningProgressListener::derivingStopped);
+}
+
+void LearningControllerBase::shutDownJobs()
+{
+    const juce::ScopedLock lock (getJobLock());
+    jobGate->controller = nullptr;
+}
+} // namespace tarn

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vexa/core/parameters/ParameterSpecs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace shared::Types
+{
+/** The two bounds of the ducking range, for a tarn::candi::LinkedParameterToRangeConverter. Frequencies are in Hz. */
+struct LinkedFrequencyParams
+{
+    static constexpr const auto& lowerSpec = vexa::auto_generated::parameters::lowerFrequency;
+    static constexpr const auto& upperSpec = vexa::auto_generated::parameters::upperFrequency;
+
+    static constexpr float minimum = lowerSpec.min, maximum = upperSpec.max;
+
+    /** The bounds stay this far apart on the axis below: 0.6 decades. */
+    static constexpr float minimumDistance = 0.2f;
+
+    /** The frequencies that lie that distance from the ends of the axis. */
+    static constexpr float highestLowerBound = 5023.776f, lowestUpperBound = 79.62144f;
+
+    /** The place on the logarithmic axis on which the minimum is 0 and the maximum 1. */
+    static float toPosition (float frequency) noexcept
+    {
+        return (std::log10 (std::max (frequency, 1.0f)) - logOfMinimum) / numDecades;
+    }
+
+    static float fromPosition (float position) noexcept
+    {
+        return position >= 1.0f ? maximum : std::pow (10.0f, position * numDecades + logOfMinimum);
+    }
+
+private:
+    static constexpr float logOfMinimum = 1.30103f, numDecades = 3.0f;
+};
+} // namespace shared::Types

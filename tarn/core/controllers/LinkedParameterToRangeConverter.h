@@ -1,0 +1,114 @@
+#pragma once
+
+#include "tarn/core/async/CallNewestFirst.h"
+#include "tarn/core/async/CoalescedUpdate.h"
+#include "vexa/core/controllers/ControllerBase.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace tarn::candi
+{
+/** Follows two parameters and makes one range of them whose ends keep a minimum distance. The bound that moved last
+    pushes the other one. It changes no parameter itself.
+
+    Params names the two parameters and their axis; see shared::Types::LinkedFrequencyParams.
+*/
+template <typename Params>
+class LinkedParameterToRangeConverter final : public vexa::ControllerBase,
+                                              private vexa::ParameterListener,
+                                              private juce::AsyncUpdater
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        virtual void rangeChanged (const juce::Range<float>& newRange) = 0;
+    };
+
+    enum class Delivery
+    {
+        /** On the message thread, after the parameter's own callback has returned. For views. */
+        asynchronous,
+
+        /** At once, on a thread that changed a parameter, which may be the audio thread. Calls never overlap. */
+        immediate
+    };
+
+    LinkedParameterToRangeConverter (vexa::ControllerBase& parent, const std::string& name, Delivery deliveryToUse = Delivery::asynchronous)
+        : ControllerBase (parent, name), delivery (deliveryToUse)
+    {
+        registerTrackedParameterListeners (this, Params::lowerSpec, Params::upperSpec);
+    }
+
+    ~LinkedParameterToRangeConverter() override
+    {
+        detachFromEndpoint();
+        cancelPendingUpdate();
+    }
+
+    /** Only before the converter is attached. The listener must outlive its last change. */
+    void addListener (Listener* listener)
+    {
+        if (listener != nullptr)
+            listeners.addIfNotAlreadyThere (listener);
+    }
+
+    /** Any thread. */
+    juce::Range<float> getCurrentRange() const noexcept
+    {
+        return lowerMovedLast ? rangeForNewLowerBound (lowerValue, upperValue) : rangeForNewUpperBound (lowerValue, upperValue);
+    }
+
+    static juce::Range<float> rangeForNewLowerBound (float lower, float upper) noexcept
+    {
+        const auto position = Params::toPosition (lower);
+
+        if (position >= 1.0f - Params::minimumDistance)
+            return { Params::highestLowerBound, Params::maximum };
+
+        return { lower, std::max (upper, Params::fromPosition (position + Params::minimumDistance)) };
+    }
+
+    static juce::Range<float> rangeForNewUpperBound (float lower, float upper) noexcept
+    {
+        const auto position = Params::toPosition (upper);
+
+        if (position <= Params::minimumDistance)
+            return { Params::minimum, Params::lowestUpperBound };
+
+        return { std::min (lower, Params::fromPosition (position - Params::minimumDistance)), upper };
+    }
+
+private:
+    void parameterValueChanged (std::string_view id, const vexa::ParameterValue& value) override
+    {
+        const auto isLower = id == Params::lowerSpec.id;
+        (isLower ? lowerValue : upperValue) = std::get<float> (value);
+        lowerMovedLast = isLower;
+
+        if (delivery == Delivery::immediate)
+            immediateUpdate.run ([this] { tellListeners(); });
+        else
+            triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override { tellListeners(); }
+
+    void tellListeners()
+    {
+        const auto range = getCurrentRange();
+        callNewestFirst (listeners, [&] (Listener& listener) { listener.rangeChanged (range); });
+    }
+
+    const Delivery delivery;
+    std::atomic<float> lowerValue { Params::minimum }, upperValue { Params::maximum };
+    std::atomic<bool> lowerMovedLast { true };
+    CoalescedUpdate immediateUpdate;
+    juce::Array<Listener*> listeners;
+};
+} // namespace tarn::candi
