@@ -1,0 +1,45 @@
+#pragma once
+
+#include "processor/controllers/LearningController.h"
+#include "processor/ducker/SpectralDucker.h"
+#include "shared/Types.h"
+#include "tarn/core/controllers/LinkedParameterToRangeConverter.h"
+
+#include <mutex>
+#include <optional>
+
+namespace processor
+{
+using FrequencyRangeConverter = tarn::candi::LinkedParameterToRangeConverter<shared::Types::LinkedFrequencyParams>;
+
+/** Passes the ducking parameters and what has been learned on to the ducker, and saves the latter with the project. */
+class SpectralDuckerController final : public tarn::ProcessingController,
+                                       public LearningEngine::Listener,
+                                       private FrequencyRangeConverter::Listener
+{
+public:
+    SpectralDuckerController (tarn::ProcessingController& parent, SpectralDucker& duckerToDrive);
+    ~SpectralDuckerController() override;
+
+    void parameterValueChanged (std::string_view id, const vexa::ParameterValue& value) override;
+
+    /** Ignores a result that is not usable. */
+    void derivedParametersChanged (const DerivedParameters& learned) override;
+
+    juce::NamedValueSet getState() const override;
+
+    /** Keeps the current settings unless the state holds usable ones. */
+    void setState (const juce::NamedValueSet& state) override;
+
+private:
+    void rangeChanged (const juce::Range<float>& newRange) override;
+
+    FrequencyRangeConverter frequencyRangeConverter;
+
+    /** Kept only to be saved. No real-time thread takes the lock. */
+    mutable std::mutex learnedMutex;
+    std::optional<DerivedParameters> lastDerivedParameters;
+
+    SpectralDucker& ducker;
+};
+} // namespace processor
