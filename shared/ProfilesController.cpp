@@ -19,8 +19,11 @@ void warnOfChangedProfiles (juce::StringArray lines)
     lines.insert (0, "Your session was created using a mismatching set of profiles and therefore might produce different results:\n");
     lines.add ("\nThis warning will not show anymore after saving the session again.");
 
+    auto warning = tarn::makeErrorNotification ("Incompatible session", lines.joinIntoString ("\n"));
+    warning.header.clear();
+
     if (auto* hub = tarn::NotificationHub::getInstance())
-        hub->enqueueFor (tarn::makeErrorNotification ("Incompatible session", lines.joinIntoString ("\n")));
+        hub->enqueueFor (std::move (warning));
 }
 } // namespace
 
