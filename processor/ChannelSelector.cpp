@@ -48,7 +48,8 @@ tarn::dsp::ExtendedProcessSpec Selector::prepare (Selection selection, const tar
     pointers.assign (indices.size(), nullptr);
 
     auto spec = listSpec;
-    spec.numChannels = static_cast<juce::uint32> (selection == Selection::sideLaidOutAsMain ? list.numMain : indices.size());
+    spec.numChannels =
+        static_cast<juce::uint32> (selection == Selection::sideLaidOutAsMain ? list.numMain : indices.size());
     selected.writeTo (spec);
     return spec;
 }

@@ -40,7 +40,10 @@ template <typename Stage, Selection selection>
 class Wrapper : public Stage
 {
 public:
-    void prepare (const tarn::dsp::ExtendedProcessSpec& listSpec) { Stage::prepare (selector.prepare (selection, listSpec)); }
+    void prepare (const tarn::dsp::ExtendedProcessSpec& listSpec)
+    {
+        Stage::prepare (selector.prepare (selection, listSpec));
+    }
 
     void process (juce::dsp::AudioBlock<float> list) noexcept
     {

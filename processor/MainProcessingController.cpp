@@ -49,7 +49,8 @@ MainProcessingController::~MainProcessingController()
 void MainProcessingController::startAnalytics (const std::string& wrapperTypeName)
 {
     std::vector<std::unique_ptr<tarn::BaseAnalyticsDestination>> destinations;
-    destinations.push_back (std::make_unique<tarn::RelayedGoogleAnalyticsDestination> (tarn::product::bundleIdentifier, analyticsController.getUserId()));
+    destinations.push_back (std::make_unique<tarn::RelayedGoogleAnalyticsDestination> (
+        tarn::product::bundleIdentifier, analyticsController.getUserId()));
     analyticsController.addDestinations (destinations);
 
     juce::StringPairArray eventParameters;
@@ -78,7 +79,9 @@ void MainProcessingController::spectralDataAvailable (float outputLevel,
                                                       const shared::BandArray& sidechainBands,
                                                       const shared::BandArray& outputBands) noexcept
 {
-    const auto packet = shared::StreamData::fromMeasurements (outputLevel, reductionRatio, inputBands, sidechainBands, outputBands).toPacket();
+    const auto packet =
+        shared::StreamData::fromMeasurements (outputLevel, reductionRatio, inputBands, sidechainBands, outputBands)
+            .toPacket();
     viewLinkManager.getStreamProducer().push (plotStream.id, std::as_bytes (std::span (packet)));
 }
 } // namespace processor

@@ -32,8 +32,7 @@ tarn::dsp::ExtendedProcessSpec MainProcessingModel::makeProcessSpec (const vexa:
 {
     const ChannelLayout buses { setup.mainInputChannels.size(), setup.sideChainChannels.size() };
 
-    tarn::dsp::ExtendedProcessSpec spec (setup.sampleRate,
-                                         static_cast<juce::uint32> (setup.maximumBlockSize),
+    tarn::dsp::ExtendedProcessSpec spec (setup.sampleRate, static_cast<juce::uint32> (setup.maximumBlockSize),
                                          static_cast<juce::uint32> (buses.numMain + buses.numSide));
     buses.writeTo (spec);
     spec.setSTFTParameters (frameSeconds, hopFactor, zeroPaddingFactor);

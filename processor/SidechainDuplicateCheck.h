@@ -11,7 +11,8 @@ namespace processor
 class SidechainDuplicateCheck
 {
 public:
-    explicit SidechainDuplicateCheck (bool hostIsLogic = juce::PluginHostType().isLogic()) : isLogicHost (hostIsLogic) {}
+    explicit SidechainDuplicateCheck (bool hostIsLogic = juce::PluginHostType().isLogic()) : isLogicHost (hostIsLogic)
+    {}
 
     void prepare (const tarn::dsp::ExtendedProcessSpec& spec) { layout = ChannelLayout::readFrom (spec); }
 

@@ -16,7 +16,8 @@ constexpr auto stateKey = "availableProfiles";
 
 void warnOfChangedProfiles (juce::StringArray lines)
 {
-    lines.insert (0, "Your session was created using a mismatching set of profiles and therefore might produce different results:\n");
+    lines.insert (0, "Your session was created using a mismatching set of profiles and therefore might produce "
+                     "different results:\n");
     lines.add ("\nThis warning will not show anymore after saving the session again.");
 
     auto warning = tarn::makeErrorNotification ("Incompatible session", lines.joinIntoString ("\n"));
@@ -139,6 +140,7 @@ juce::String ProfilesController::describeChange (const juce::var& descriptor) co
     if (savedName == profile.getName())
         return hasSameId ? juce::String() : "'" + savedName + "' changed and may behave differently.";
 
-    return "'" + savedName + (hasSameId ? "' changed its name to '" + profile.getName() + "'." : "' is not available anymore.");
+    return "'" + savedName
+           + (hasSameId ? "' changed its name to '" + profile.getName() + "'." : "' is not available anymore.");
 }
 } // namespace shared

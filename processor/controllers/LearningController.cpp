@@ -12,11 +12,13 @@ namespace
 {
 constexpr auto stateKey = "observation_v1";
 
-constexpr int learnedResolution = 2;          // high
+constexpr int learnedResolution = 2;         // high
 constexpr float firstLearnedDucking = 50.0f; // percent
 } // namespace
 
-LearningController::LearningController (tarn::ProcessingController& parent, tarn::dsp::BlockCollector::Listener*& slot, shared::ProfilesController& profiles)
+LearningController::LearningController (tarn::ProcessingController& parent,
+                                        tarn::dsp::BlockCollector::Listener*& slot,
+                                        shared::ProfilesController& profiles)
     : LearningEngine (slot, std::make_unique<ObserverModel>()),
       ProcessingController (parent, "LearningController", { parameters::learnerLearningEnabled }),
       profilesController (profiles)
@@ -47,13 +49,14 @@ void LearningController::parameterValueChanged (std::string_view, const vexa::Pa
 
 void LearningController::followLearnSwitch()
 {
-    switchUpdate.run ([this]
-    {
-        if (! learnSwitch)
-            pauseCollecting();
-        else if (! resumeCollecting())
-            startCollecting();
-    });
+    switchUpdate.run (
+        [this]
+        {
+            if (! learnSwitch)
+                pauseCollecting();
+            else if (! resumeCollecting())
+                startCollecting();
+        });
 }
 
 void LearningController::prepare (const tarn::dsp::ExtendedProcessSpec& spec)
@@ -121,7 +124,8 @@ void LearningController::derivedParametersChanged (const DerivedParameters& lear
     parameterLink.setValue (parameters::speed.id, speedInPercent);
     parameterLink.setValue (parameters::lowerFrequency.id, learned.lowerFrequency);
     parameterLink.setValue (parameters::upperFrequency.id, learned.upperFrequency);
-    resources.setValue (published::derivedParameters, { speedInPercent, learned.lowerFrequency, learned.upperFrequency });
+    resources.setValue (published::derivedParameters,
+                        { speedInPercent, learned.lowerFrequency, learned.upperFrequency });
 }
 
 void LearningController::derivingFinished()
@@ -148,7 +152,11 @@ void LearningController::jobEnded()
 void LearningController::publishIsCollecting()
 {
     // Events from two threads may arrive out of order, so what is published is the state.
-    isCollectingUpdate.run ([this] { resources.setValue (published::isCollectingObservation, getLearningState() == tarn::LearningState::collecting); });
+    isCollectingUpdate.run (
+        [this] {
+            resources.setValue (published::isCollectingObservation,
+                                getLearningState() == tarn::LearningState::collecting);
+        });
 }
 
 void LearningController::publishObservationAvailable()

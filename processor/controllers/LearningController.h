@@ -22,7 +22,9 @@ class LearningController final : public LearningEngine,
                                  private LearningEngine::Listener
 {
 public:
-    LearningController (tarn::ProcessingController& parent, tarn::dsp::BlockCollector::Listener*& slot, shared::ProfilesController& profiles);
+    LearningController (tarn::ProcessingController& parent,
+                        tarn::dsp::BlockCollector::Listener*& slot,
+                        shared::ProfilesController& profiles);
     ~LearningController() override;
 
     /** Called at once, on the thread that has learned or restored an observation. Set it before either can happen. */

@@ -7,10 +7,10 @@ namespace processor
 namespace parameters = vexa::auto_generated::parameters;
 
 MonitorOutputController::MonitorOutputController (tarn::ProcessingController& parent, OutputMixer& mixerToDrive)
-    : ProcessingController (parent, "MonitorOutputController", { parameters::sidechainMonitoringEnabled, parameters::generalBypass }),
+    : ProcessingController (
+        parent, "MonitorOutputController", { parameters::sidechainMonitoringEnabled, parameters::generalBypass }),
       mixer (mixerToDrive)
-{
-}
+{}
 
 MonitorOutputController::~MonitorOutputController()
 {
@@ -47,14 +47,15 @@ MonitorOutputController::Mode MonitorOutputController::getMode() const noexcept
 
 void MonitorOutputController::updateMixer() noexcept
 {
-    mixerUpdate.run ([this]
-    {
-        const auto gainOf = [mode = getMode()] (Mode path) { return path == mode ? 1.0f : 0.0f; };
+    mixerUpdate.run (
+        [this]
+        {
+            const auto gainOf = [mode = getMode()] (Mode path) { return path == mode ? 1.0f : 0.0f; };
 
-        std::array<float, 2> tapGains;
-        tapGains[dryTapIndex] = gainOf (Mode::dry);
-        tapGains[sidechainTapIndex] = gainOf (Mode::sidechain);
-        mixer.setGains (gainOf (Mode::ducked), tapGains);
-    });
+            std::array<float, 2> tapGains;
+            tapGains[dryTapIndex] = gainOf (Mode::dry);
+            tapGains[sidechainTapIndex] = gainOf (Mode::sidechain);
+            mixer.setGains (gainOf (Mode::ducked), tapGains);
+        });
 }
 } // namespace processor

@@ -21,8 +21,10 @@ int getNumBandGroups (int resolution) noexcept
 } // namespace
 
 SpectralDuckerController::SpectralDuckerController (tarn::ProcessingController& parent, SpectralDucker& duckerToDrive)
-    : ProcessingController (parent, "SpectralDuckerController", { parameters::ducking, parameters::resolution, parameters::speed }),
-      frequencyRangeConverter (*this, getControllerName() + "::frequencyRangeConverter", FrequencyRangeConverter::Delivery::immediate),
+    : ProcessingController (
+        parent, "SpectralDuckerController", { parameters::ducking, parameters::resolution, parameters::speed }),
+      frequencyRangeConverter (
+          *this, getControllerName() + "::frequencyRangeConverter", FrequencyRangeConverter::Delivery::immediate),
       ducker (duckerToDrive)
 {
     ducker.setCurveScaling (curveScaling);

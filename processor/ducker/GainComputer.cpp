@@ -13,7 +13,7 @@ using shared::BandArray, shared::numBands;
 namespace
 {
 // Where the main signal stays this quiet there is nothing to duck.
-constexpr float gateThreshold = -70.0f; // dB
+constexpr float gateThreshold = -70.0f;  // dB
 constexpr float gateTimeConstant = 0.1f; // s
 constexpr int mostGateGroups = 8;
 
@@ -122,7 +122,8 @@ void GainComputer::computeCurveGains (BandArray sideBands, BandArray& gains) con
 
     for (std::size_t band = 0; band < numBands; ++band)
     {
-        const auto overshoot = shared::bandPowerToDecibels (sideBands[band]) - thresholdScale * workingSettings.thresholds[band];
+        const auto overshoot =
+            shared::bandPowerToDecibels (sideBands[band]) - thresholdScale * workingSettings.thresholds[band];
         const auto ratio = 1.0f + depth * ((workingSettings.ratios[band] - 1.0f) * scale);
 
         gains[band] = std::pow (10.0f, getCurveGain (overshoot, workingSettings.kneeWidths[band], ratio) * 0.05f);

@@ -21,7 +21,8 @@ public:
     void prepare (float frameRate);
 
     /** Audio thread, once for each frame. */
-    void process (const shared::BandArray& mainBands, const shared::BandArray& sideBands, shared::BandArray& gains) noexcept;
+    void
+    process (const shared::BandArray& mainBands, const shared::BandArray& sideBands, shared::BandArray& gains) noexcept;
 
     /** 0 to 1. The depth is its square. */
     void setDucking (float amount) noexcept { ducking.store (amount, std::memory_order_relaxed); }

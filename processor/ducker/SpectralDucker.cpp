@@ -70,11 +70,15 @@ void SpectralDucker::processSpectrum (SpectrumBuffer& spectra) noexcept
     const auto inputBands = measureBands (spectra, monoMainIndex, 1, mainPowerWeight);
     const BandArray outputBands = gains * inputBands; // Not squared: the analyser shows half the reduction.
 
-    tarn::callNewestFirst (listeners, [&] (Listener& listener)
-                           { listener.spectralDataAvailable (outputLevel, reductionRatio, inputBands, sidechainBands, outputBands); });
+    tarn::callNewestFirst (
+        listeners, [&] (Listener& listener)
+        { listener.spectralDataAvailable (outputLevel, reductionRatio, inputBands, sidechainBands, outputBands); });
 }
 
-BandArray SpectralDucker::measureBands (const SpectrumBuffer& spectra, std::size_t firstChannel, std::size_t numChannels, float weight) noexcept
+BandArray SpectralDucker::measureBands (const SpectrumBuffer& spectra,
+                                        std::size_t firstChannel,
+                                        std::size_t numChannels,
+                                        float weight) noexcept
 {
     binPowers = lumio::power (spectra.getChannel (firstChannel), weight);
 
@@ -143,7 +147,8 @@ BandArray SpectralDucker::computeBandWeights (float lower, float upper, float ou
 std::size_t SpectralDucker::frequencyToBand (float frequency) noexcept
 {
     const auto& centres = shared::bandFrequencies;
-    const auto* nearest = std::ranges::min_element (centres, {}, [=] (float centre) { return juce::square (centre - frequency); });
+    const auto* nearest =
+        std::ranges::min_element (centres, {}, [=] (float centre) { return juce::square (centre - frequency); });
 
     return static_cast<std::size_t> (nearest - centres.begin());
 }

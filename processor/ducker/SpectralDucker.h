@@ -57,7 +57,10 @@ public:
     void setSpeed (float amount) noexcept { gainComputer.setSpeed (amount); }
     void setResolution (int numGroups) noexcept { gainComputer.setResolution (numGroups); }
     void setCurveScaling (float factor) noexcept { gainComputer.setCurveScaling (factor); }
-    void setDerivedParameters (const DerivedParameters& learned) noexcept { gainComputer.setDerivedParameters (learned); }
+    void setDerivedParameters (const DerivedParameters& learned) noexcept
+    {
+        gainComputer.setDerivedParameters (learned);
+    }
 
     /** The lower bound, in Hz, that stands for 0 Hz. Set it before the range. */
     void setMinimumFrequency (float frequency) noexcept { minimumFrequency = frequency; }
@@ -81,7 +84,10 @@ private:
 
     static constexpr FrequencyRange unconfined { 1.0f, 0.0f };
 
-    shared::BandArray measureBands (const tarn::dsp::SpectrumBuffer& spectra, std::size_t firstChannel, std::size_t numChannels, float weight) noexcept;
+    shared::BandArray measureBands (const tarn::dsp::SpectrumBuffer& spectra,
+                                    std::size_t firstChannel,
+                                    std::size_t numChannels,
+                                    float weight) noexcept;
     float measureMainLevel (const tarn::dsp::SpectrumBuffer& spectra) const noexcept;
     void confineToRange (shared::BandArray& gains) noexcept;
     void applyGains (const shared::BandArray& gains, tarn::dsp::SpectrumBuffer& spectra) noexcept;

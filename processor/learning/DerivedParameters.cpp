@@ -21,7 +21,8 @@ auto getTables (auto& profile)
 
 auto getTimes (auto& profile)
 {
-    return std::array { &profile.attackTimeMin, &profile.attackTimeMax, &profile.releaseTimeMin, &profile.releaseTimeMax };
+    return std::array { &profile.attackTimeMin, &profile.attackTimeMax, &profile.releaseTimeMin,
+                        &profile.releaseTimeMax };
 }
 } // namespace
 
@@ -34,7 +35,8 @@ bool DerivedParameters::isUsable() const noexcept
             return false;
 
     return std::ranges::all_of (getTimes (profile), [&] (const float* time) { return isInRange (*time); })
-           && std::ranges::min (profile.ratioWeights) >= 1.0f && sampleRate > 0.0f && isPowerSpectrum (maxPowerSpectrum);
+           && std::ranges::min (profile.ratioWeights) >= 1.0f && sampleRate > 0.0f
+           && isPowerSpectrum (maxPowerSpectrum);
 }
 
 juce::var DerivedParameters::toVar() const

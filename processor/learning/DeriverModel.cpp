@@ -9,9 +9,7 @@ DerivedParameters DeriverModel::derive (const Observation& observation)
     if (selected == nullptr)
         return {};
 
-    return { selected->evaluate (observation.sampleRate, observation.meanPower),
-             selected->getData(),
-             observation.sampleRate,
-             observation.maxPower };
+    return { selected->evaluate (observation.sampleRate, observation.meanPower), selected->getData(),
+             observation.sampleRate, observation.maxPower };
 }
 } // namespace processor

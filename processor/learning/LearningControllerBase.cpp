@@ -15,7 +15,8 @@ constexpr float smallestProgressStep = 0.001f;
 } // namespace
 
 LearningControllerBase::LearningControllerBase (dsp::BlockCollector::Listener*& slot, ObserverModelBase& observerToFeed)
-    : collectorSlot (slot), observer (observerToFeed)
+    : collectorSlot (slot),
+      observer (observerToFeed)
 {
     jobGate->controller = this;
 
@@ -142,7 +143,8 @@ void LearningControllerBase::processBlock (juce::dsp::AudioBlock<const float> bl
 bool LearningControllerBase::isAudible (juce::dsp::AudioBlock<const float> block) const noexcept
 {
     const auto threshold = observer.getSignalThreshold();
-    return threshold == ObserverModelBase::noSignalThreshold || dsp::rmsLevel (block) >= dsp::decibelsToGain (threshold);
+    return threshold == ObserverModelBase::noSignalThreshold
+           || dsp::rmsLevel (block) >= dsp::decibelsToGain (threshold);
 }
 
 void LearningControllerBase::observe (juce::dsp::AudioBlock<const float> block) noexcept
@@ -156,7 +158,8 @@ void LearningControllerBase::observe (juce::dsp::AudioBlock<const float> block) 
 
 void LearningControllerBase::reportProgress()
 {
-    const auto numObserved = static_cast<double> (observer.getRequiredNumSamples()) - static_cast<double> (remainingSamples);
+    const auto numObserved =
+        static_cast<double> (observer.getRequiredNumSamples()) - static_cast<double> (remainingSamples);
     const auto progress = std::min (1.0, numObserved / static_cast<double> (getRequiredNumSamples()));
 
     if (progress - lastReportedProgress > smallestProgressStep || progress == 0.0 || progress == 1.0)

@@ -56,7 +56,9 @@ class LearningControllerBase : public dsp::BlockCollector::Listener
 public:
     struct NoDeriverSetException : std::runtime_error
     {
-        NoDeriverSetException() : runtime_error ("LearningController: Deriving has been started without an active deriver.") {}
+        NoDeriverSetException()
+            : runtime_error ("LearningController: Deriving has been started without an active deriver.")
+        {}
     };
 
     ~LearningControllerBase() override;

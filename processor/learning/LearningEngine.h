@@ -22,10 +22,11 @@ public:
     };
 
     /** The observer must outlive the controller. */
-    LearningControllerWithExternalObserver (dsp::BlockCollector::Listener*& slot, ObserverModel<Observation>& observerToFeed)
-        : LearningControllerBase (slot, observerToFeed), observerModel (observerToFeed)
-    {
-    }
+    LearningControllerWithExternalObserver (dsp::BlockCollector::Listener*& slot,
+                                            ObserverModel<Observation>& observerToFeed)
+        : LearningControllerBase (slot, observerToFeed),
+          observerModel (observerToFeed)
+    {}
 
     ~LearningControllerWithExternalObserver() override { shutDownJobs(); }
 
@@ -135,9 +136,9 @@ class LearningController : public LearningControllerWithExternalObserver<Observa
 {
 public:
     LearningController (dsp::BlockCollector::Listener*& slot, std::unique_ptr<ObserverModel<Observation>> observerToOwn)
-        : LearningControllerWithExternalObserver<Observation, Derived> (slot, *observerToOwn), ownedObserver (std::move (observerToOwn))
-    {
-    }
+        : LearningControllerWithExternalObserver<Observation, Derived> (slot, *observerToOwn),
+          ownedObserver (std::move (observerToOwn))
+    {}
 
     ~LearningController() override { this->shutDownJobs(); }
 

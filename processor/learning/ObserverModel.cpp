@@ -35,7 +35,8 @@ void ObserverModel::prepare (const tarn::dsp::ExtendedProcessSpec& spec)
     requiredNumSamples = static_cast<std::uint64_t> (std::ceil (numSamples));
 
     if (! observation.isComplete)
-        observation.prepare (sampleRate, analysisSpec.getFFTSize(), static_cast<int> (std::ceil (numSamples / hopSize + 1.0f)));
+        observation.prepare (sampleRate, analysisSpec.getFFTSize(),
+                             static_cast<int> (std::ceil (numSamples / hopSize + 1.0f)));
 }
 
 void ObserverModel::reset() noexcept

@@ -28,7 +28,8 @@ float SavedNumbersReader::read() noexcept
         remaining = remaining.subspan (1);
 
         if (element.isDouble() || element.isInt() || element.isInt64())
-            if (const auto number = static_cast<double> (element); std::abs (number) <= std::numeric_limits<float>::max())
+            if (const auto number = static_cast<double> (element);
+                std::abs (number) <= std::numeric_limits<float>::max())
                 return static_cast<float> (number);
     }
 

@@ -14,9 +14,11 @@ constexpr float neutralSpeed = 0.4f;
 } // namespace
 
 ProfileBase::ProfileBase (juce::String displayName, int profileIndex, juce::String guid, float profileVersion)
-    : name (std::move (displayName)), index (profileIndex), id (std::move (guid)), version (profileVersion)
-{
-}
+    : name (std::move (displayName)),
+      index (profileIndex),
+      id (std::move (guid)),
+      version (profileVersion)
+{}
 
 EvaluationResult ProfileBase::evaluate (float sampleRate, lumio::Span<const float> meanPower) const
 {
@@ -42,7 +44,8 @@ EvaluationResult ProfileBase::evaluate (float sampleRate, lumio::Span<const floa
 
     return { .speed = neutralSpeed,
              .upperFrequency = static_cast<float> (upperBin) * binWidth,
-             .lowerFrequency = std::clamp (static_cast<float> (lowerBin) * binWidth, lowestFrequency, highestFrequency) };
+             .lowerFrequency =
+                 std::clamp (static_cast<float> (lowerBin) * binWidth, lowestFrequency, highestFrequency) };
 }
 
 float rescaleLogFrequency (float frequency, float factor, float offset) noexcept

@@ -24,7 +24,9 @@ struct TunedProfile::Tuning
 };
 
 TunedProfile::TunedProfile (int profileIndex, const Tuning& tuning)
-    : ProfileBase (tuning.name, profileIndex, tuning.id, currentVersion), typicalRange (tuning.typicalRange), speed (tuning.speed)
+    : ProfileBase (tuning.name, profileIndex, tuning.id, currentVersion),
+      typicalRange (tuning.typicalRange),
+      speed (tuning.speed)
 {
     for (const auto point : tuning.ratios)
     {

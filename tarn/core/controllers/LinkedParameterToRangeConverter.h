@@ -39,8 +39,11 @@ public:
         immediate
     };
 
-    LinkedParameterToRangeConverter (vexa::ControllerBase& parent, const std::string& name, Delivery deliveryToUse = Delivery::asynchronous)
-        : ControllerBase (parent, name), delivery (deliveryToUse)
+    LinkedParameterToRangeConverter (vexa::ControllerBase& parent,
+                                     const std::string& name,
+                                     Delivery deliveryToUse = Delivery::asynchronous)
+        : ControllerBase (parent, name),
+          delivery (deliveryToUse)
     {
         registerTrackedParameterListeners (this, Params::lowerSpec, Params::upperSpec);
     }
@@ -61,7 +64,8 @@ public:
     /** Any thread. */
     juce::Range<float> getCurrentRange() const noexcept
     {
-        return lowerMovedLast ? rangeForNewLowerBound (lowerValue, upperValue) : rangeForNewUpperBound (lowerValue, upperValue);
+        return lowerMovedLast ? rangeForNewLowerBound (lowerValue, upperValue)
+                              : rangeForNewUpperBound (lowerValue, upperValue);
     }
 
     static juce::Range<float> rangeForNewLowerBound (float lower, float upper) noexcept

@@ -19,8 +19,14 @@ public:
 
     /** @param parameters  those that the main controller itself listens to */
     explicit MainProcessingController (Context context, ParameterSpecList parameters = {})
-        : ProcessingController (*this, context.viewLinkManager, context.resources, context.parameterLink, context.actionsReceiver,
-                                context.entity, "TopLevelController", std::move (parameters)),
+        : ProcessingController (*this,
+                                context.viewLinkManager,
+                                context.resources,
+                                context.parameterLink,
+                                context.actionsReceiver,
+                                context.entity,
+                                "TopLevelController",
+                                std::move (parameters)),
           setLatency (std::move (context.setLatency)),
           model (context.model),
           getPluginState (std::move (context.getState)),
@@ -43,7 +49,9 @@ public:
     }
 
     /** Called during a restore, before any controller is given its state. */
-    virtual void prepareStateRestore (const vexa::StateTreeAccessor& /*savedTree*/, vexa::VersionNumber /*savedVersion*/) {}
+    virtual void prepareStateRestore (const vexa::StateTreeAccessor& /*savedTree*/,
+                                      vexa::VersionNumber /*savedVersion*/)
+    {}
 
     /** Reports the model's latency to the host. The wrapper calls this after every prepare. */
     void updateLatency() { setLatency (model->getLatency()); }
