@@ -1,0 +1,298 @@
+#include "tests/tarn/core/PreferencesFixture.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <thread>
+
+namespace tarn
+{
+namespace
+{
+using testing::ElementsAre;
+using Preferences = test::PreferencesFixture;
+
+struct Recorder final : PreferencesManager::Listener
+{
+    Recorder (std::vector<juce::String>& eventLog, const char* prefixToUse = "") : events (eventLog), prefix (prefixToUse)
+    {
+        PreferencesManager::getInstance()->addListener (this);
+    }
+
+    ~Recorder() override { PreferencesManager::getInstance()->removeListener (this); }
+
+    void preferenceChanged (const juce::String& key, const juce::String& value) override { events.push_back (prefix + key + "=" + value); }
+    void preferenceUpdateFailed (const juce::String& key, const juce::String&, const juce::String& error) override { events.push_back (key + ": " + error); }
+
+    std::vector<juce::String>& events;
+    const juce::String prefix;
+};
+
+/** Takes permissions from a file for a while. In the sandbox we are root, so root's privileges have to go as well. */
+class ScopedPermissions
+{
+public:
+    ScopedPermissions (const juce::File& file, mode_t mode) : path (file.getFullPathName())
+    {
+        EXPECT_EQ (syscall (SYS_capget, &header, privileges), 0);
+        __user_cap_data_struct none[2] { privileges[0], privileges[1] };
+        none[0].effective = none[1].effective = 0;
+        EXPECT_EQ (syscall (SYS_capset, &header, none), 0);
+        chmod (path.toRawUTF8(), mode);
+    }
+
+    ~ScopedPermissions()
+    {
+        chmod (path.toRawUTF8(), 0700);
+        syscall (SYS_capset, &header, privileges);
+    }
+
+private:
+    const juce::String path;
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct privileges[2] {};
+};
+
+void overwrite (const juce::File& file, std::string_view bytes)
+{
+    file.deleteFile();
+    juce::FileOutputStream (file).write (bytes.data(), bytes.size());
+}
+
+TEST_F (Preferences, AreWrittenAsAPropertyListInOrderOfCreation)
+{
+    preferences.setValue ("b", "old");
+    preferences.setValue ("a", 42);
+    preferences.setValue ("b", "x < y & z");
+
+    EXPECT_TRUE (file.getFullPathName().endsWith ("/.config/com.korvala.vellmirel/com.korvala.vellmirel.plist"));
+    EXPECT_EQ (file.loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
+               "<dict>\r\n"
+               "  <key>b</key>\r\n  <string>x &lt; y &amp; z</string>\r\n"
+               "  <key>a</key>\r\n  <integer>42</integer>\r\n"
+               "</dict>\r\n");
+
+    const juce::String awkward (juce::CharPointer_UTF8 ("\"\xc3\xa4\xf0\x9f\x8e\x9b'\n"));
+    preferences.setValue ("c", awkward);
+    EXPECT_EQ (otherHost().getValue ("c"), awkward);
+}
+
+TEST_F (Preferences, ReadAStandardPropertyListAndReplaceValuesOfAnyTag)
+{
+    overwrite (file, "<plist><dict><key>n</key><integer>1</integer><key>empty</key><string/>"
+                     "<key>decoy</key><string>upper</string><key>upper</key><string>TRUE</string></dict></plist>");
+    reopen();
+
+    EXPECT_EQ (preferences.getValue ("upper"), "TRUE");
+    EXPECT_FALSE (preferences.getBoolValue ("upper", true));
+    EXPECT_TRUE (preferences.getBoolValue ("empty", true));
+    EXPECT_EQ (preferences.getValue ("absent", "default"), "default");
+
+    preferences.setValue ("n", "two");
+    preferences.setDefaultValue ("n", "ignored");
+    preferences.setDefaultBoolValue ("empty", false);
+
+    EXPECT_EQ (otherHost().getValue ("n"), "two");
+    EXPECT_EQ (otherHost().getValue ("empty"), "false");
+    EXPECT_EQ (juce::parseXMLIfTagMatches (file, "dict")->getNumChildElements(), 8);
+}
+
+TEST (UnopenedPreferences, HaveNoValuesNotEvenDefaults)
+{
+    auto& preferences = *PreferencesManager::getInstance();
+    preferences.setValue ("key", "value");
+
+    EXPECT_EQ (preferences.getValue ("key", "default"), "");
+    EXPECT_TRUE (preferences.getBoolValue ("key", true));
+}
+
+TEST_F (Preferences, TellListenersOfRealOrForcedChangesLaterAndNewestFirst)
+{
+    std::vector<juce::String> events;
+    const Recorder first (events, "1 "), second (events, "2 ");
+
+    {
+        const Recorder leavesEarly (events, "3 ");
+        preferences.setValue ("key", "a");
+        preferences.setValue ("key", "a");
+        preferences.setValue ("key", "a", 1);
+    }
+
+    EXPECT_TRUE (events.empty());
+    test::deliverPendingMessages();
+    EXPECT_THAT (events, ElementsAre ("2 key=a", "1 key=a", "2 key=a", "1 key=a"));
+}
+
+TEST_F (Preferences, LetListenersComeAndGoOnOtherThreads)
+{
+    std::vector<juce::String> events, strays;
+    const Recorder stays (events);
+
+    const std::jthread host ([&] (const std::stop_token& stop)
+    {
+        while (! stop.stop_requested())
+        {
+            const auto visitor = std::make_unique<Recorder> (strays);
+            preferences.hasValue ("key");
+        }
+    });
+
+    for (int i = 0; i < 50; ++i)
+    {
+        preferences.setValue ("key", i);
+        test::deliverPendingMessages();
+    }
+
+    EXPECT_EQ (events.size(), 50u);
+}
+
+TEST_F (Preferences, ThatDoNotParseAreReplacedByEmptyOnes)
+{
+    const auto emptyFile = file.loadFileAsString();
+    ASSERT_TRUE (emptyFile.endsWith ("<dict/>\r\n"));
+
+    const auto repeated = [] (const char* text) { return juce::String::repeatedString (text, 25'000).toStdString(); };
+
+    for (const std::string& garbage : std::vector<std::string> {
+             "", "\xff\xfe\x01", "<dict><key>a</key><string>b", "<plist><array/></plist>", "<dict>&#x", repeated ("<dict>"),
+             repeated ("<a b='</'>"), repeated ("<a>&</;"), "<!DOCTYPE d [ <!ENTITY e \"<a>&e;</a>\"> ]><dict>&e;</dict>" })
+    {
+        overwrite (file, garbage);
+        reopen();
+        EXPECT_EQ (file.loadFileAsString(), emptyFile) << garbage.substr (0, 40);
+    }
+}
+
+TEST_F (Preferences, LoseNoKeyWhileTheFileCannotBeReadOrWritten)
+{
+    const struct
+    {
+        juce::File what;
+        mode_t mode;
+    } obstacles[] { { file, 0200 }, { file, 0400 }, { file.getParentDirectory(), 0500 } };
+
+    for (const auto& [what, mode] : obstacles)
+    {
+        SCOPED_TRACE (mode);
+        overwrite (file, "<dict><key>old</key><string>1</string></dict>");
+
+        std::vector<juce::String> events;
+        const Recorder recorder (events);
+
+        {
+            const ScopedPermissions obstacle (what, mode);
+            reopen();
+            preferences.setValue ("unwritten", "2");
+            EXPECT_EQ (preferences.getValue ("unwritten"), "2");
+        }
+
+        EXPECT_FALSE (otherHost().containsKey ("unwritten"));
+        preferences.setValue ("later", "3");
+
+        EXPECT_EQ (otherHost().getValue ("old") + otherHost().getValue ("unwritten") + otherHost().getValue ("later"), "123");
+        test::deliverPendingMessages();
+        EXPECT_THAT (events, ElementsAre ("unwritten: Failed to write / update value: Could not write to PList", "later=3"));
+    }
+}
+
+TEST_F (Preferences, DoNotUndoWhatAnotherHostHasChanged)
+{
+    preferences.setValue ("consent", "true");
+    otherHost().setString ("consent", "false");
+    preferences.setValue ("tooltips", "false");
+    EXPECT_EQ (otherHost().getValue ("consent"), "false");
+
+    otherHost().setString ("tooltips", "true");
+    preferences.setValue ("tooltips", "false");
+    EXPECT_EQ (otherHost().getValue ("tooltips"), "false");
+}
+
+TEST_F (Preferences, LoseNoKeyToAProcessThatWritesAtTheSameTime)
+{
+    constexpr int numKeys = 25;
+    const auto child = fork();
+    ASSERT_GE (child, 0);
+
+    // A forked process would draw the same names for its temporary files.
+    juce::Random::getSystemRandom().setSeed (child);
+    auto host = otherHost();
+
+    for (int i = 1; i <= numKeys; ++i)
+        host.setInteger ((child == 0 ? "child" : "parent") + juce::String (i), i);
+
+    if (child == 0)
+        _exit (0);
+
+    waitpid (child, nullptr, 0);
+    host.load();
+
+    for (int i = 1; i <= numKeys; ++i)
+        EXPECT_EQ (host.getInteger ("child" + juce::String (i)) + host.getInteger ("parent" + juce::String (i)), 2 * i);
+}
+
+TEST_F (Preferences, TakeMissingValuesFromTheRegistryWithoutTellingListeners)
+{
+    const std::string productKey = R"(HKEY_LOCAL_MACHINE\SOFTWARE\korvala\vellmirel\)";
+    preferences.setValue ("Stored", "mine");
+    test::deliverPendingMessages();
+
+    std::vector<juce::String> events;
+    const Recorder recorder (events);
+    preferences.setRegistry ({ .keyExists = [=] (const std::string& path) { return path == productKey + "UseOpenGL" || path == productKey + "Stored"; },
+                               .readValue = [=] (const std::string& path, const std::string& name) { return path == productKey ? "machine " + name : ""; } });
+
+    EXPECT_EQ (preferences.getValue ("UseOpenGL"), "machine UseOpenGL");
+    EXPECT_EQ (otherHost().getValue ("UseOpenGL"), "machine UseOpenGL");
+    EXPECT_EQ (preferences.getValue ("Stored"), "mine");
+    EXPECT_FALSE (preferences.hasValue ("OnlyAValue"));
+
+    test::deliverPendingMessages();
+    EXPECT_TRUE (events.empty());
+}
+
+TEST_F (Preferences, StillWorkAfterAnyDamageToTheFile)
+{
+    preferences.setValue ("AnalyticsConsentGiven", "true");
+    preferences.setValue ("Name", juce::CharPointer_UTF8 ("<\xc3\xa4> & co"));
+    preferences.setValue ("Count", 3);
+    const auto intact = file.loadFileAsString().toStdString();
+
+    const std::string_view splinters[] { "<", ">", "&", "&#", "&#x", ";", "\"", "</", "/>", "<!--", "-->", "<![CDATA[", "]]>", "<?",
+                                         "<dict>", "<key>", "<key>probe</key>", "\xff\xfe", "\xf0\x9f", "<!ENTITY % e SYSTEM \"e\">" };
+    std::mt19937 random (5);
+
+    for (int round = 0; round < 1000; ++round)
+    {
+        auto bytes = intact;
+
+        for (auto numCuts = 1 + random() % 4; numCuts > 0 && ! bytes.empty(); --numCuts)
+        {
+            const auto position = random() % bytes.size();
+
+            switch (random() % 5)
+            {
+                case 0: bytes[position] = static_cast<char> (random()); break;
+                case 1: bytes.erase (position, random() % 30); break;
+                case 2: bytes.insert (position, intact, random() % intact.size(), random() % 60); break;
+                case 3: bytes.insert (position, splinters[random() % std::size (splinters)]); break;
+                default: bytes.resize (std::max (position, random() % bytes.size()));
+            }
+        }
+
+        overwrite (file, bytes);
+        reopen();
+        preferences.getValue ("Name");
+        preferences.setValue ("probe", round);
+
+        ASSERT_EQ (otherHost().getValue ("probe"), juce::String (round)) << bytes;
+        ASSERT_LT (file.getSize(), 4096) << bytes;
+    }
+}
+} // namespace
+} // namespace tarn
