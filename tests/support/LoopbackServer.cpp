@@ -30,7 +30,8 @@ std::optional<LoopbackServer::Request> readRequest (int connection)
 
     constexpr std::string_view lengthField = "Content-Length: ";
     const auto field = request.headers.find (lengthField);
-    const auto length = field == std::string::npos ? 0 : std::stoul (request.headers.substr (field + lengthField.size()));
+    const auto length =
+        field == std::string::npos ? 0 : std::stoul (request.headers.substr (field + lengthField.size()));
 
     while (request.body.size() < length)
         if (! readByteInto (request.body))
@@ -48,7 +49,8 @@ void writeReply (int connection, const LoopbackServer::Reply& reply)
 } // namespace
 
 LoopbackServer::LoopbackServer (std::function<Reply (const Request&)> handlerToUse)
-    : handler (std::move (handlerToUse)), listener (socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    : handler (std::move (handlerToUse)),
+      listener (socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
 {
     // A proxy named in the developer's environment must not come between a test and this server.
     setenv ("no_proxy", "127.0.0.1", 1);
@@ -59,7 +61,8 @@ LoopbackServer::LoopbackServer (std::function<Reply (const Request&)> handlerToU
     socklen_t size = sizeof (local);
     auto* generic = reinterpret_cast<sockaddr*> (&local);
 
-    if (bind (listener, generic, size) != 0 || listen (listener, SOMAXCONN) != 0 || getsockname (listener, generic, &size) != 0)
+    if (bind (listener, generic, size) != 0 || listen (listener, SOMAXCONN) != 0
+        || getsockname (listener, generic, &size) != 0)
         throw std::system_error (errno, std::generic_category(), "LoopbackServer");
 
     address = "http://127.0.0.1:" + std::to_string (ntohs (local.sin_port));

@@ -4,16 +4,29 @@
 
 namespace tarn
 {
-ProcessingController::ProcessingController (ProcessingController& parent, std::string_view name, ParameterSpecList parameters)
-    : ProcessingController (parent.root, parent.viewLinkManager, parent.resources, parent.parameterLink, parent.actionsReceiver,
-                            parent.entity, name, std::move (parameters))
+ProcessingController::ProcessingController (ProcessingController& parent,
+                                            std::string_view name,
+                                            ParameterSpecList parameters)
+    : ProcessingController (parent.root,
+                            parent.viewLinkManager,
+                            parent.resources,
+                            parent.parameterLink,
+                            parent.actionsReceiver,
+                            parent.entity,
+                            name,
+                            std::move (parameters))
 {
     parent.children.push_back (this);
 }
 
-ProcessingController::ProcessingController (ProcessingController& rootController, vexa::AllViewsLink& views, vexa::Resources::Manager& resourcesManager,
-                                            vexa::ParameterLink& parametersOfProcessor, vexa::ActionsReceiver& actions, vexa::Entity& processorEntity,
-                                            std::string_view name, ParameterSpecList parameters)
+ProcessingController::ProcessingController (ProcessingController& rootController,
+                                            vexa::AllViewsLink& views,
+                                            vexa::Resources::Manager& resourcesManager,
+                                            vexa::ParameterLink& parametersOfProcessor,
+                                            vexa::ActionsReceiver& actions,
+                                            vexa::Entity& processorEntity,
+                                            std::string_view name,
+                                            ParameterSpecList parameters)
     : ProcessorEndpointResourceHolder (views, actions, resourcesManager, parametersOfProcessor),
       ControllerBase (std::string (name)),
       entity (processorEntity),
@@ -52,13 +65,15 @@ void ProcessingController::readStateTree (const vexa::StateTreeAccessor& node)
 {
     setState (node.getProperties());
 
-    node.forEachChild ([this] (const std::string& name, const vexa::StateTreeAccessor& childNode)
-    {
-        const auto child = std::find_if (children.begin(), children.end(), [&] (const auto* c) { return c->getName() == name; });
+    node.forEachChild (
+        [this] (const std::string& name, const vexa::StateTreeAccessor& childNode)
+        {
+            const auto child =
+                std::find_if (children.begin(), children.end(), [&] (const auto* c) { return c->getName() == name; });
 
-        if (child != children.end())
-            (*child)->readStateTree (childNode);
-    });
+            if (child != children.end())
+                (*child)->readStateTree (childNode);
+        });
 }
 
 NotificationSender* ProcessingController::getNotificationSender()

@@ -49,10 +49,10 @@ void NotificationSender::issueNotification (const Notification& notification, in
     for (const auto& button : notification.buttons)
         buttons.push_back (NotificationWireFormat::encodeButton (button));
 
-    viewLinkManager.getActionsSender().issueAction (actions::enqueueNotification, notification.title, notification.header,
-                                                    notification.body, std::move (buttons), notification.typeId,
-                                                    notification.auxiliaryText, notification.expiry, notification.flags,
-                                                    notification.displayMode, notification.preferenceKey, id);
+    viewLinkManager.getActionsSender().issueAction (
+        actions::enqueueNotification, notification.title, notification.header, notification.body, std::move (buttons),
+        notification.typeId, notification.auxiliaryText, notification.expiry, notification.flags,
+        notification.displayMode, notification.preferenceKey, id);
 }
 
 void NotificationSender::confirmNotification (int id)

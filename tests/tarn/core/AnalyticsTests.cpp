@@ -63,7 +63,10 @@ protected:
         return lines;
     }
 
-    [[nodiscard]] bool waitForLines (size_t count) const { return test::waitUntil ([&] { return linesPosted().size() >= count; }); }
+    [[nodiscard]] bool waitForLines (size_t count) const
+    {
+        return test::waitUntil ([&] { return linesPosted().size() >= count; });
+    }
 
     static bool hasDestinations() { return ! AnalyticsDestinations::getInstance()->isEmpty(); }
 
@@ -71,7 +74,9 @@ protected:
     std::atomic<Reply::Manner> postManner { Reply::answer };
 
     // Posts are answered with an error status, which counts as sent.
-    test::LoopbackServer server { [this] (const auto& request) { return request.method == "GET" ? Reply { 200, config.load() } : Reply { 500, {}, postManner }; } };
+    test::LoopbackServer server { [this] (const auto& request) {
+        return request.method == "GET" ? Reply { 200, config.load() } : Reply { 500, {}, postManner };
+    } };
 };
 
 TEST_F (Analytics, SendsNothingWithoutConsentOrWithoutAnAddress)
@@ -119,18 +124,17 @@ TEST_F (Analytics, SendsEachEventTypeWithItsFields)
     const auto id = preferences.getValue (userId).toStdString();
     const auto common = "&cid=" + id + "&v=1&aip=1&t=event";
     EXPECT_THAT (id, MatchesRegex ("[0-9a-f]{32}"));
-    EXPECT_THAT (linesPosted(),
-                 ElementsAre (MatchesRegex ("ec=info&ea=processorStarted&el=processorStarted&cd1=JUCE%20v6.1.6&cd2=Linux"
-                                            "&cd3=Windows%20\\(Desktop\\)&cd4=[0-9a-f]+&cd5=Plugin&cd6=vellMirel&cd7=1.0.0"
-                                            "&cd8=korvala&cd9=tarn_core_tests&cd11=VST3(&cd1[2-6]=(true|false)){5}"
-                                            "&an=vellMirel&av=1.0.0&ul=de-AT" + common),
-                              "ec=info&ea=processorStopped&el=processorStopped" + common,
-                              "ec=openGlContext_created&ea=4.5&cd10=4.5" + common,
-                              "ec=exception&ea=a%26b%0A%C3%A4~" + common,
-                              "ec=info&ea=editorStarted&el=editorStarted" + common,
-                              "ec=button_press&ea=knob&el=On" + common,
-                              "ec=slider_drag&ea=knob&el=-0.5" + common,
-                              "ec=dropdown_changed&ea=knob&el=" + common));
+    EXPECT_THAT (
+        linesPosted(),
+        ElementsAre (MatchesRegex ("ec=info&ea=processorStarted&el=processorStarted&cd1=JUCE%20v6.1.6&cd2=Linux"
+                                   "&cd3=Windows%20\\(Desktop\\)&cd4=[0-9a-f]+&cd5=Plugin&cd6=vellMirel&cd7=1.0.0"
+                                   "&cd8=korvala&cd9=tarn_core_tests&cd11=VST3(&cd1[2-6]=(true|false)){5}"
+                                   "&an=vellMirel&av=1.0.0&ul=de-AT"
+                                   + common),
+                     "ec=info&ea=processorStopped&el=processorStopped" + common,
+                     "ec=openGlContext_created&ea=4.5&cd10=4.5" + common, "ec=exception&ea=a%26b%0A%C3%A4~" + common,
+                     "ec=info&ea=editorStarted&el=editorStarted" + common, "ec=button_press&ea=knob&el=On" + common,
+                     "ec=slider_drag&ea=knob&el=-0.5" + common, "ec=dropdown_changed&ea=knob&el=" + common));
 
     const auto post = server.getRequests ("POST").at (0);
     EXPECT_EQ (post.path, "/ga/key");
@@ -248,7 +252,9 @@ TEST (RemoteConfig, WantsNothingUnlessTheServerSaysSo)
 {
     using Config = BaseAnalyticsDestination::RemoteConfig;
 
-    for (const std::string& json : std::vector<std::string> { "", "<html>", "[1]", R"({"enabled": true})", R"({"eventTypes": 7})", "{\"\xff", std::string (60'000, '[') })
+    for (const std::string& json :
+         std::vector<std::string> { "", "<html>", "[1]", R"({"enabled": true})", R"({"eventTypes": 7})", "{\"\xff",
+                                    std::string (60'000, '[') })
     {
         EXPECT_TRUE (Config::parse (json).enabled) << json.substr (0, 40);
         EXPECT_FALSE (Config::parse (json).wants (0)) << json.substr (0, 40);

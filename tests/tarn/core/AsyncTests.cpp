@@ -35,12 +35,13 @@ TEST (AsyncInvoker, CallsOnlyLivingTargetsAndOnlyOnTheMessageThread)
         };
     };
 
-    onAnotherThread ([&]
-    {
-        AsyncInvoker::callAsync (&living, note ("posted"));
-        AsyncInvoker::callAsync (doomed.get(), note ("deleted"));
-        AsyncInvoker::callAsync (none, note ("null"));
-    });
+    onAnotherThread (
+        [&]
+        {
+            AsyncInvoker::callAsync (&living, note ("posted"));
+            AsyncInvoker::callAsync (doomed.get(), note ("deleted"));
+            AsyncInvoker::callAsync (none, note ("null"));
+        });
 
     AsyncInvoker::callAfterDelay (none, 0, note ("at once"));
     EXPECT_THAT (calls, ElementsAre ("at once"));
@@ -60,16 +61,17 @@ TEST (AsyncInvokerWithArguments, KeepsSixtyThreeValuesInOrderWithoutAllocating)
     std::vector<int> received;
     AsyncInvokerWithArguments<int> invoker ([&] (int value) { received.push_back (value); });
 
-    onAnotherThread ([&]
-    {
-        invoker.post (0);
-        const test::AllocationCounter allocations;
+    onAnotherThread (
+        [&]
+        {
+            invoker.post (0);
+            const test::AllocationCounter allocations;
 
-        for (int value = 1; value < 100; ++value)
-            invoker.post (value);
+            for (int value = 1; value < 100; ++value)
+                invoker.post (value);
 
-        EXPECT_EQ (allocations.count(), 0u);
-    });
+            EXPECT_EQ (allocations.count(), 0u);
+        });
 
     EXPECT_TRUE (received.empty());
     ASSERT_TRUE (test::waitUntil ([&] { return ! received.empty(); }));
@@ -89,12 +91,13 @@ TEST (AsyncInvokerWithArguments, StrandsNoValueThatArrivesAsADeliveryEnds)
     AsyncInvokerWithArguments<int> invoker ([&] (int value) { latest = value; });
 
     // Each value is posted the moment its predecessor is seen, and no further post comes to its rescue.
-    const std::jthread producer ([&] (const std::stop_token& stop)
-    {
-        for (int value = 1; value <= numValues; ++value)
-            for (invoker.post (value); latest != value && ! stop.stop_requested();)
-                continue;
-    });
+    const std::jthread producer (
+        [&] (const std::stop_token& stop)
+        {
+            for (int value = 1; value <= numValues; ++value)
+                for (invoker.post (value); latest != value && ! stop.stop_requested();)
+                    continue;
+        });
 
     EXPECT_TRUE (test::waitUntil ([&] { return latest == numValues; }, std::chrono::seconds (120)));
 }
@@ -103,8 +106,14 @@ struct Recorder final : AsyncParameterListener, AsyncValueTreeListener, AsyncAct
 {
     explicit Recorder (std::vector<juce::String>& eventLog) : events (eventLog) {}
 
-    void asyncParameterChanged (const juce::String& id, float value) override { events.push_back (id + "=" + juce::String (value)); }
-    void asyncValueTreePropertyChanged (const juce::Identifier& name, const juce::var& value) override { events.push_back (name + "=" + value.toString()); }
+    void asyncParameterChanged (const juce::String& id, float value) override
+    {
+        events.push_back (id + "=" + juce::String (value));
+    }
+    void asyncValueTreePropertyChanged (const juce::Identifier& name, const juce::var& value) override
+    {
+        events.push_back (name + "=" + value.toString());
+    }
     void asyncValueTreeRedirected() override { events.emplace_back ("redirected"); }
     void asyncActionListenerCallback (const juce::String& message) override { events.push_back (message); }
 
@@ -119,14 +128,15 @@ TEST (AsyncListeners, DeliverWhatWasReportedInOrderUnlessTheyAreGone)
     tree.addListener (recorder.get());
     AsyncValueTreeListener::ignoreProperty ("noise");
 
-    onAnotherThread ([&]
-    {
-        tree.setProperty ("x", 1, nullptr).setProperty ("noise", 1, nullptr).setProperty ("x", 2, nullptr);
-        tree.appendChild (juce::ValueTree ("child"), nullptr);
-        tree = juce::ValueTree ("other");
-        recorder->parameterChanged ("gain", 0.5f);
-        static_cast<juce::ActionListener&> (*recorder).actionListenerCallback ("action");
-    });
+    onAnotherThread (
+        [&]
+        {
+            tree.setProperty ("x", 1, nullptr).setProperty ("noise", 1, nullptr).setProperty ("x", 2, nullptr);
+            tree.appendChild (juce::ValueTree ("child"), nullptr);
+            tree = juce::ValueTree ("other");
+            recorder->parameterChanged ("gain", 0.5f);
+            static_cast<juce::ActionListener&> (*recorder).actionListenerCallback ("action");
+        });
 
     recorder->parameterChanged ("first", 0.25f);
     test::deliverPendingMessages();

@@ -17,7 +17,8 @@ protected:
     Hub()
     {
         for (const auto* type : { NotificationType::error, NotificationType::info, NotificationType::analyticsConsent })
-            hub.registerDialogFactory (type, [] (const N& notification, juce::Component&) { return std::make_unique<juce::Component> (notification.title); });
+            hub.registerDialogFactory (type, [] (const N& notification, juce::Component&)
+                                       { return std::make_unique<juce::Component> (notification.title); });
 
         editor.setBounds (10, 10, 300, 200);
         hub.addParentComponent (&editor);
@@ -27,7 +28,8 @@ protected:
 
     void enqueue (const char* title, int flags = N::showAlways, int displayMode = N::queued)
     {
-        hub.enqueueFor ({ .title = title, .typeId = NotificationType::info, .flags = flags, .displayMode = displayMode });
+        hub.enqueueFor (
+            { .title = title, .typeId = NotificationType::info, .flags = flags, .displayMode = displayMode });
     }
 
     /** Closes one dialog after the other, and returns their titles. */
@@ -71,7 +73,8 @@ TEST_F (Hub, RefusesDuplicatesAndRemembersWhatItHasShown)
 
 TEST_F (Hub, FollowsPreferencesAndExpiry)
 {
-    const auto inSeconds = [] (int seconds) { return (juce::Time::getCurrentTime() + juce::RelativeTime (seconds)).toISO8601 (true).toStdString(); };
+    const auto inSeconds = [] (int seconds)
+    { return (juce::Time::getCurrentTime() + juce::RelativeTime (seconds)).toISO8601 (true).toStdString(); };
 
     const struct
     {
@@ -148,14 +151,15 @@ TEST_F (Hub, CoversEveryParentUnlessOneIsNamed)
 
 TEST_F (Hub, TakesNotificationsFromOtherThreadsWhileDialogsComeAndGo)
 {
-    const std::jthread host ([this]
-    {
-        for (int i = 0; i < 200; ++i)
+    const std::jthread host (
+        [this]
         {
-            hub.enqueueFor (makeErrorNotification ("counted", ""));
-            enqueue ("perhaps", N::showAlways | N::unique);
-        }
-    });
+            for (int i = 0; i < 200; ++i)
+            {
+                hub.enqueueFor (makeErrorNotification ("counted", ""));
+                enqueue ("perhaps", N::showAlways | N::unique);
+            }
+        });
 
     std::ptrdiff_t numSeen = 0;
     EXPECT_TRUE (test::waitUntil ([&] { return (numSeen += std::ranges::count (clickThrough(), "counted")) == 200; }));

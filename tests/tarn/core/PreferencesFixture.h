@@ -23,7 +23,10 @@ protected:
     void reopen() { preferences.setBundleIdentifier (tarn::product::bundleIdentifier); }
 
     /** The file as another host would open it now. */
-    tarn::PreferencesManager::PListDictionary otherHost() const { return tarn::PreferencesManager::PListDictionary (file); }
+    tarn::PreferencesManager::PListDictionary otherHost() const
+    {
+        return tarn::PreferencesManager::PListDictionary (file);
+    }
 
     const juce::File file = tarn::PreferencesManager::getFileFor (tarn::product::bundleIdentifier);
     tarn::PreferencesManager& preferences = *tarn::PreferencesManager::getInstance();

@@ -18,15 +18,23 @@ using Preferences = test::PreferencesFixture;
 
 struct Recorder final : PreferencesManager::Listener
 {
-    Recorder (std::vector<juce::String>& eventLog, const char* prefixToUse = "") : events (eventLog), prefix (prefixToUse)
+    Recorder (std::vector<juce::String>& eventLog, const char* prefixToUse = "")
+        : events (eventLog),
+          prefix (prefixToUse)
     {
         PreferencesManager::getInstance()->addListener (this);
     }
 
     ~Recorder() override { PreferencesManager::getInstance()->removeListener (this); }
 
-    void preferenceChanged (const juce::String& key, const juce::String& value) override { events.push_back (prefix + key + "=" + value); }
-    void preferenceUpdateFailed (const juce::String& key, const juce::String&, const juce::String& error) override { events.push_back (key + ": " + error); }
+    void preferenceChanged (const juce::String& key, const juce::String& value) override
+    {
+        events.push_back (prefix + key + "=" + value);
+    }
+    void preferenceUpdateFailed (const juce::String& key, const juce::String&, const juce::String& error) override
+    {
+        events.push_back (key + ": " + error);
+    }
 
     std::vector<juce::String>& events;
     const juce::String prefix;
@@ -70,13 +78,14 @@ TEST_F (Preferences, AreWrittenAsAPropertyListInOrderOfCreation)
     preferences.setValue ("b", "x < y & z");
 
     EXPECT_TRUE (file.getFullPathName().endsWith ("/.config/com.korvala.vellmirel/com.korvala.vellmirel.plist"));
-    EXPECT_EQ (file.loadFileAsString(),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
-               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
-               "<dict>\r\n"
-               "  <key>b</key>\r\n  <string>x &lt; y &amp; z</string>\r\n"
-               "  <key>a</key>\r\n  <integer>42</integer>\r\n"
-               "</dict>\r\n");
+    EXPECT_EQ (
+        file.loadFileAsString(),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
+        "<dict>\r\n"
+        "  <key>b</key>\r\n  <string>x &lt; y &amp; z</string>\r\n"
+        "  <key>a</key>\r\n  <integer>42</integer>\r\n"
+        "</dict>\r\n");
 
     const juce::String awkward (juce::CharPointer_UTF8 ("\"\xc3\xa4\xf0\x9f\x8e\x9b'\n"));
     preferences.setValue ("c", awkward);
@@ -134,14 +143,15 @@ TEST_F (Preferences, LetListenersComeAndGoOnOtherThreads)
     std::vector<juce::String> events, strays;
     const Recorder stays (events);
 
-    const std::jthread host ([&] (const std::stop_token& stop)
-    {
-        while (! stop.stop_requested())
+    const std::jthread host (
+        [&] (const std::stop_token& stop)
         {
-            const auto visitor = std::make_unique<Recorder> (strays);
-            preferences.hasValue ("key");
-        }
-    });
+            while (! stop.stop_requested())
+            {
+                const auto visitor = std::make_unique<Recorder> (strays);
+                preferences.hasValue ("key");
+            }
+        });
 
     for (int i = 0; i < 50; ++i)
     {
@@ -159,9 +169,10 @@ TEST_F (Preferences, ThatDoNotParseAreReplacedByEmptyOnes)
 
     const auto repeated = [] (const char* text) { return juce::String::repeatedString (text, 25'000).toStdString(); };
 
-    for (const std::string& garbage : std::vector<std::string> {
-             "", "\xff\xfe\x01", "<dict><key>a</key><string>b", "<plist><array/></plist>", "<dict>&#x", repeated ("<dict>"),
-             repeated ("<a b='</'>"), repeated ("<a>&</;"), "<!DOCTYPE d [ <!ENTITY e \"<a>&e;</a>\"> ]><dict>&e;</dict>" })
+    for (const std::string& garbage :
+         std::vector<std::string> { "", "\xff\xfe\x01", "<dict><key>a</key><string>b", "<plist><array/></plist>",
+                                    "<dict>&#x", repeated ("<dict>"), repeated ("<a b='</'>"), repeated ("<a>&</;"),
+                                    "<!DOCTYPE d [ <!ENTITY e \"<a>&e;</a>\"> ]><dict>&e;</dict>" })
     {
         overwrite (file, garbage);
         reopen();
@@ -195,9 +206,11 @@ TEST_F (Preferences, LoseNoKeyWhileTheFileCannotBeReadOrWritten)
         EXPECT_FALSE (otherHost().containsKey ("unwritten"));
         preferences.setValue ("later", "3");
 
-        EXPECT_EQ (otherHost().getValue ("old") + otherHost().getValue ("unwritten") + otherHost().getValue ("later"), "123");
+        EXPECT_EQ (otherHost().getValue ("old") + otherHost().getValue ("unwritten") + otherHost().getValue ("later"),
+                   "123");
         test::deliverPendingMessages();
-        EXPECT_THAT (events, ElementsAre ("unwritten: Failed to write / update value: Could not write to PList", "later=3"));
+        EXPECT_THAT (events,
+                     ElementsAre ("unwritten: Failed to write / update value: Could not write to PList", "later=3"));
     }
 }
 
@@ -244,8 +257,10 @@ TEST_F (Preferences, TakeMissingValuesFromTheRegistryWithoutTellingListeners)
 
     std::vector<juce::String> events;
     const Recorder recorder (events);
-    preferences.setRegistry ({ .keyExists = [=] (const std::string& path) { return path == productKey + "UseOpenGL" || path == productKey + "Stored"; },
-                               .readValue = [=] (const std::string& path, const std::string& name) { return path == productKey ? "machine " + name : ""; } });
+    preferences.setRegistry ({ .keyExists = [=] (const std::string& path)
+                               { return path == productKey + "UseOpenGL" || path == productKey + "Stored"; },
+                               .readValue = [=] (const std::string& path, const std::string& name)
+                               { return path == productKey ? "machine " + name : ""; } });
 
     EXPECT_EQ (preferences.getValue ("UseOpenGL"), "machine UseOpenGL");
     EXPECT_EQ (otherHost().getValue ("UseOpenGL"), "machine UseOpenGL");
@@ -263,8 +278,26 @@ TEST_F (Preferences, StillWorkAfterAnyDamageToTheFile)
     preferences.setValue ("Count", 3);
     const auto intact = file.loadFileAsString().toStdString();
 
-    const std::string_view splinters[] { "<", ">", "&", "&#", "&#x", ";", "\"", "</", "/>", "<!--", "-->", "<![CDATA[", "]]>", "<?",
-                                         "<dict>", "<key>", "<key>probe</key>", "\xff\xfe", "\xf0\x9f", "<!ENTITY % e SYSTEM \"e\">" };
+    const std::string_view splinters[] { "<",
+                                         ">",
+                                         "&",
+                                         "&#",
+                                         "&#x",
+                                         ";",
+                                         "\"",
+                                         "</",
+                                         "/>",
+                                         "<!--",
+                                         "-->",
+                                         "<![CDATA[",
+                                         "]]>",
+                                         "<?",
+                                         "<dict>",
+                                         "<key>",
+                                         "<key>probe</key>",
+                                         "\xff\xfe",
+                                         "\xf0\x9f",
+                                         "<!ENTITY % e SYSTEM \"e\">" };
     std::mt19937 random (5);
 
     for (int round = 0; round < 1000; ++round)

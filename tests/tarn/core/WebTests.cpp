@@ -65,7 +65,10 @@ TEST (UpdateChecker, ReportsARefusedConnectionOnStandardError)
 
 TEST (UpdateChecker, PostsItsFormAndCallsAVersionNewOnlyOnce)
 {
-    const test::LoopbackServer server ([count = 0] (const auto&) mutable { return Reply { 200, ++count < 3 ? "1.0.1" : "1.0.2" }; });
+    const test::LoopbackServer server (
+        [count = 0] (const auto&) mutable {
+            return Reply { 200, ++count < 3 ? "1.0.1" : "1.0.2" };
+        });
     UpdateChecker checker (server.getAddress(), "42", "1.0.0", "a&b=c d");
     std::string remote;
 
@@ -79,7 +82,10 @@ TEST (UpdateChecker, PostsItsFormAndCallsAVersionNewOnlyOnce)
 
 TEST (ServerConnector, GivesUpOnAnEndlessAnswerAndRemainsUsable)
 {
-    const test::LoopbackServer server ([] (const auto& request) { return Reply { 200, request.method == "POST" ? std::string (4'000'000, 'x') : request.path }; });
+    const test::LoopbackServer server (
+        [] (const auto& request) {
+            return Reply { 200, request.method == "POST" ? std::string (4'000'000, 'x') : request.path };
+        });
     ServerConnector connector (server.getAddress());
     ServerConnector::Response response;
 
@@ -143,12 +149,14 @@ TEST (Links, ReachTheBrowserAsOneHarmlessArgumentAndOnlyIfTheyAreWebLinks)
     const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
     setenv ("PATH", home.getFullPathName().toRawUTF8(), 1);
 
-    for (const auto* refused : { "file:///etc/passwd", "/bin/true", "javascript:alert(1)", "me@maker.example", " https://maker.example" })
+    for (const auto* refused :
+         { "file:///etc/passwd", "/bin/true", "javascript:alert(1)", "me@maker.example", " https://maker.example" })
         EXPECT_FALSE (openLink (juce::String (refused))) << refused;
 
     EXPECT_TRUE (openLink (juce::String (R"(https://maker.example/a%20b?x=1&y=$(id)`id`"; id \#top)")));
     EXPECT_TRUE (test::waitUntil ([&] { return opened.loadFileAsString().endsWith ("\n"); }));
-    EXPECT_EQ (opened.loadFileAsString(), "1 https://maker.example/a%20b?x=1&y=%24%28id%29%60id%60%22%3B%20id%20%5C#top\n");
+    EXPECT_EQ (opened.loadFileAsString(),
+               "1 https://maker.example/a%20b?x=1&y=%24%28id%29%60id%60%22%3B%20id%20%5C#top\n");
 
     setenv ("PATH", path.toRawUTF8(), 1);
 }
