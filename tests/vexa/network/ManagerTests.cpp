@@ -1,0 +1,446 @@
+#include "tests/vexa/network/Fixtures.h"
+#include "vexa/network/IdentityRegistry.h"
+#include "vexa/proto/vexa_PluginState.pb.h"
+
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+namespace vexa::network
+{
+namespace
+{
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<std::string> names (const auto& identities)
+{
+    std::vector<std::string> result;
+
+    for (const auto& identity : identities)
+        result.push_back (identity.uuid);
+
+    return result;
+}
+
+EntityDescription memberOf (const Group& group, EntityDescription entity, std::optional<Ticks> leaderSince = {})
+{
+    entity.groups[group.uuidHash] = group;
+
+    if (leaderSince.has_value())
+        entity.leaderships[group.uuidHash] = { Timestamp (*leaderSince), group };
+
+    return entity;
+}
+
+/** Waits until all of the nodes name the same one of them as leader. */
+Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
+{
+    const auto isAgreed = [&] (Node* candidate)
+    {
+        return std::ranges::all_of (nodes,
+                                    [&] (Node* node) { return node->leaderOf (group) == candidate->description.uuid; });
+    };
+
+    auto leader = nodes.end();
+    return waitUntil ([&] { return (leader = std::ranges::find_if (nodes, isAgreed)) != nodes.end(); }) ? *leader
+                                                                                                        : nullptr;
+}
+
+const auto drums = makeGroup ("drums");
+
+//==============================================================================
+TEST (NetworkServiceManager, FindsTheProcessorsButNoEditorAndForgetsThoseThatSayBye)
+{
+    auto viewDescription = describe ("view", 4);
+    viewDescription.kind = EntityKind::pluginView;
+
+    Node a (describe ("a", 3)), b (describe ("b", 2)), view (viewDescription);
+    std::optional<Node> c (describe ("c", 1));
+
+    ASSERT_TRUE (waitUntil ([&] { return a->getKnownEntities().size() == 2 && view->getKnownEntities().size() == 3; }));
+    EXPECT_THAT (names (a->getKnownEntities()), ElementsAre ("c", "b"));
+    EXPECT_EQ (a->findEntity (a.description).value().uuid, "a");
+
+    c.reset();
+    ASSERT_TRUE (a.log.waitFor ("removed c"));
+    EXPECT_THAT (a.log.get(), testing::UnorderedElementsAre ("added b", "added c", "removed c"));
+}
+
+TEST (NetworkServiceManager, FindsItsPeersByBroadcastToo)
+{
+    if (std::string_view (std::getenv ("VELLMIREL_SANDBOX")) != "isolated")
+        GTEST_SKIP() << "needs a network of its own";
+
+    auto settings = testSettings();
+    settings.useMulticast = false;
+    settings.broadcastAddress = "127.255.255.255";
+
+    Node a (describe ("a", 1), settings), b (describe ("b", 2), settings);
+    EXPECT_TRUE (a.log.waitFor ("added b"));
+    EXPECT_TRUE (b.log.waitFor ("added a"));
+}
+
+TEST (NetworkServiceManager, ExpiresASilentLeaderAndTakesItsPlace)
+{
+    Node node (describe ("node", 1));
+    Peer pinger (describe ("pinger", 2)), silent (memberOf (drums, describe ("silent", 3), Ticks (1)));
+    pinger->startThread();
+    EXPECT_TRUE (pinger.log.waitFor ("welcome node"));
+
+    const auto lastHeard = std::chrono::steady_clock::now();
+    silent->sendPing();
+    ASSERT_TRUE (node.log.waitFor ("added silent"));
+    node->joinGroup (drums);
+
+    ASSERT_TRUE (node.log.waitFor ("removed silent"));
+    EXPECT_GE (std::chrono::steady_clock::now() - lastHeard, 3s);
+    EXPECT_TRUE (node.log.waitFor ("node leads drums"));
+    EXPECT_THAT (names (node->getKnownEntities()), ElementsAre ("pinger"));
+}
+
+TEST (NetworkServiceManager, ForgetsAGroupWithItsLastMember)
+{
+    Node node (describe ("node", 1));
+    node->addOrRefreshEntity (memberOf (drums, describe ("silent", 3), Ticks (1)));
+
+    ASSERT_TRUE (node.log.waitFor ("removed silent"));
+    EXPECT_THAT (node->getKnownGroups(), IsEmpty());
+    EXPECT_EQ (node->getGroupLeader (drums).kind, EntityKind::undefined);
+}
+
+TEST (NetworkServiceManager, PublishesProperties)
+{
+    Node a (describe ("a", 1)), b (describe ("b", 2));
+    ASSERT_TRUE (b.log.waitFor ("added a"));
+
+    a->setProperty ("track", "Kick", true);
+    EXPECT_EQ (a.log.count ("a track = Kick"), 1);
+    ASSERT_TRUE (b.log.waitFor ("a track = Kick"));
+
+    a->setProperty ("track", "Bass", false);
+    EXPECT_EQ (a.log.count ("a track = Bass"), 0);
+    ASSERT_TRUE (b.log.waitFor ("a track = Bass"));
+
+    a->removeProperty ("track", true);
+    EXPECT_TRUE (b.log.waitFor ("a lost track"));
+}
+
+TEST (NetworkServiceManager, CallsTheLastListenerFirstAndLetsItRemoveOthers)
+{
+    struct Remover : ServiceDiscovery::Listener
+    {
+        void entityAdded (const EntityDescription&) override { action(); }
+        std::function<void()> action;
+    } second, third;
+
+    Node node (describe ("node", 1), testSettings(), false);
+    second.action = [&] { node.log.add ("second"); };
+    third.action = [&]
+    {
+        node.log.add ("third");
+        node->removeListener (&third);
+        node->removeListener (&second);
+    };
+
+    for (auto* listener : { &second, &third, &third, (Remover*) nullptr })
+        node->addListener (listener);
+
+    node->addOrRefreshEntity (describe ("peer", 2));
+    EXPECT_THAT (node.log.get(), ElementsAre ("third", "added peer"));
+}
+
+TEST (NetworkServiceManager, ReportsSocketErrorsAndStaysIdle)
+{
+    auto settings = testSettings();
+    juce::DatagramSocket squatter;
+    ASSERT_TRUE (squatter.setEnablePortReuse (false) && squatter.bindToPort (settings.port));
+
+    Node deaf (describe ("deaf", 1));
+    EXPECT_TRUE (deaf.log.waitFor ("Error binding to port " + std::to_string (settings.port)));
+
+    const auto cpuTime = std::clock();
+    std::this_thread::sleep_for (400ms);
+    EXPECT_LT (std::clock() - cpuTime, CLOCKS_PER_SEC / 10);
+
+    deaf->joinGroup (drums);
+    EXPECT_TRUE (deaf.log.waitFor ("deaf leads drums"));
+
+    settings.port = 0;
+    Node mute (describe ("mute", 2), settings);
+    mute->announceChange();
+    EXPECT_THAT (mute.log.get().at (0), testing::MatchesRegex ("Error sending [0-9]+ bytes to 226.0.0.1 on port 0"));
+}
+
+TEST (NetworkServiceManager, ComesAndGoesOnAnyThreadAndLeavesNothingBehind)
+{
+    const auto count = [] (const char* folder)
+    { return std::ranges::distance (std::filesystem::directory_iterator (folder)); };
+
+    // The thread sanitizer starts a thread of its own with our first.
+    std::thread ([] {}).join();
+    const auto numThreads = count ("/proc/self/task"), numFiles = count ("/proc/self/fd");
+
+    {
+        std::vector<std::jthread> hosts;
+
+        for (std::uint64_t hash = 1; hash <= 4; ++hash)
+            hosts.emplace_back (
+                [hash]
+                {
+                    for (int round = 0; round < 20; ++round)
+                    {
+                        Node node (describe ("node", hash));
+                        node->joinGroup (drums);
+                        std::this_thread::sleep_for (round % 5 * 40ms);
+                        node->setGroupProperty (drums, "round", round, true);
+                        node->startBeaconAndDiscovery();
+                        node->getState();
+                    }
+                });
+    }
+
+    EXPECT_EQ (count ("/proc/self/fd"), numFiles);
+    EXPECT_TRUE (waitUntil ([&] { return count ("/proc/self/task") <= numThreads; }));
+    EXPECT_FALSE (isLocalIdentity (describe ("node", 1)));
+}
+
+//==============================================================================
+TEST (Groups, ElectOneLeaderAndAnotherWhenItLeavesOrSaysBye)
+{
+    Node a (describe ("a", 1)), b (describe ("b", 2)), c (describe ("c", 3));
+    std::vector members { &a, &b, &c };
+
+    for (auto* member : members)
+        member->manager.joinGroup (drums);
+
+    ASSERT_TRUE (waitUntil ([&] { return a->getGroupMembers (drums).size() == 3; }));
+    EXPECT_THAT (names (a->getGroupMembers (drums)), ElementsAre ("b", "c", "a"));
+    EXPECT_THAT (a->getGroupsOfEntity (c.description), ElementsAre (drums));
+    EXPECT_EQ (a->findGroupByHash (HashedString ("drums")), drums);
+
+    auto* leader = waitForLeader (members, drums);
+    ASSERT_NE (leader, nullptr);
+    leader->manager.leaveGroup (drums);
+    std::erase (members, leader);
+
+    leader = waitForLeader (members, drums);
+    ASSERT_NE (leader, nullptr);
+    leader->manager.stopBeaconAndDiscovery();
+    std::erase (members, leader);
+
+    EXPECT_NE (waitForLeader (members, drums), nullptr);
+}
+
+TEST (Groups, TheGreatestCandidateWins)
+{
+    // Slots that are taken lengthen the election to two seconds, so that the answers count on a busy machine too.
+    std::list<Identity> placeholders;
+
+    while (IdentityRegistry::getInstance().registerLocalIdentity (placeholders.emplace_back (Identity::createRandom()))
+           < 2s)
+        continue;
+
+    Node elector (describe ("elector", 3));
+    elector->joinGroup (drums);
+
+    for (const std::uint64_t hash : { 5, 9, 2 })
+        Peer (memberOf (drums, describe (std::to_string (hash), hash)))
+            ->sendCanDo (elector->getOwnDescription(), drums);
+
+    EXPECT_TRUE (elector.log.waitFor ("9 leads drums"));
+
+    for (const auto& placeholder : placeholders)
+        IdentityRegistry::getInstance().releaseLocalIdentity (placeholder);
+}
+
+TEST (Groups, OnlyAGreaterMemberOffersToLeadAndLeavesWhenDeleted)
+{
+    std::optional<Node> member (describe ("member", 5));
+    Peer lesser (describe ("lesser", 4)), greater (describe ("greater", ~std::uint64_t {}));
+    lesser->startThread();
+    greater->startThread();
+    member->manager.joinGroup (drums);
+
+    auto altered = drums;
+    altered.setProperty ("colour", 1);
+
+    greater->sendElect (drums);
+    lesser->sendElect (makeGroup ("unknown"));
+    lesser->sendElect (altered);
+    lesser->sendElect (drums);
+    ASSERT_TRUE (lesser.log.waitFor ("canDo member drums"));
+    ASSERT_TRUE (member->log.waitFor ("member leads drums"));
+
+    member.reset();
+    ASSERT_TRUE (lesser.log.waitFor ("bye member") && greater.log.waitFor ("bye member"));
+    EXPECT_EQ (lesser.log.count ("leave member drums 1"), 1);
+    EXPECT_EQ (lesser.log.count ("canDo member drums"), 1);
+    EXPECT_EQ (lesser.log.count ("canDo member unknown") + greater.log.count ("canDo member drums"), 0);
+}
+
+TEST (Groups, TheLatestElectionHoldsWhateverTheOrderOfArrival)
+{
+    Node node (describe ("node", 1));
+    Peer peer (describe ("peer", 2));
+
+    for (const auto& [name, ticks] : { std::pair { "first", 20 }, { "older", 19 }, { "equal", 20 } })
+        peer->sendLeader (drums, describe (name, 3), Timestamp (Ticks (ticks)));
+
+    ASSERT_TRUE (node.log.waitFor ("equal leads drums"));
+    EXPECT_THAT (node.log.get(), ElementsAre ("first leads drums", "equal leads drums"));
+
+    // A claim in a description has to be strictly later.
+    node->addOrRefreshEntity (memberOf (drums, peer.description, Ticks (20)));
+    EXPECT_EQ (node.leaderOf (drums), "nobody");
+    node->addOrRefreshEntity (memberOf (drums, peer.description, Ticks (21)));
+    EXPECT_EQ (node.leaderOf (drums), "peer");
+}
+
+TEST (Groups, TakeTheirPropertiesFromTheLeaderAlone)
+{
+    Node leader (describe ("leader", 1)), member (describe ("member", 2));
+
+    member->setGroupProperty (drums, "ignored", 1, true);
+    EXPECT_THAT (member->getKnownGroups(), IsEmpty());
+
+    leader->joinGroup (drums);
+    ASSERT_TRUE (member.log.waitFor ("leader leads drums"));
+    member->joinGroup (drums);
+    ASSERT_TRUE (leader.log.waitFor ("member joined drums"));
+
+    leader->setGroupProperty (drums, Group::nameProperty, "Kit", true);
+    ASSERT_TRUE (member.log.waitFor ("drums VIPC_Group_name = Kit"));
+    EXPECT_TRUE (member->findGroupByName ("Kit").has_value());
+    EXPECT_EQ (member->getOwnDescription().groups.at (drums.uuidHash).getName(), "Kit");
+
+    leader->removeGroupProperty (drums, Group::nameProperty, true);
+    ASSERT_TRUE (member.log.waitFor ("drums lost VIPC_Group_name"));
+
+    auto renamed = drums;
+    renamed.setProperty (Group::nameProperty, std::string ("Mine"));
+    leader->addOrRefreshEntity (memberOf (renamed, describe ("member", 2)));
+    EXPECT_FALSE (leader->findGroupByName ("Mine").has_value());
+}
+
+TEST (Groups, AreFoundByNamePastOneWhoseNameIsNoText)
+{
+    Group odd (Identity ({ "odd", 1 }));
+    odd.setProperty (Group::nameProperty, 42);
+
+    Node node (describe ("node", 1), testSettings(), false);
+    node->addOrRefreshEntity (memberOf (odd, memberOf (drums, describe ("peer", 2))));
+    EXPECT_EQ (node->findGroupByName ("drums"), drums);
+}
+
+TEST (IdentityRegistry, StaggersElectionsAndReusesSlots)
+{
+    IdentityRegistry registry;
+    const auto a = Identity::createRandom(), b = Identity::createRandom(), c = Identity::createRandom();
+
+    EXPECT_EQ (registry.registerLocalIdentity (a), 100ms);
+    EXPECT_EQ (registry.registerLocalIdentity (b), 110ms);
+
+    registry.releaseLocalIdentity (a);
+    registry.replaceIdentity (b, c);
+    EXPECT_FALSE (registry.contains (a) || registry.contains (b) || registry.contains (Identity::nobody()));
+    EXPECT_EQ (registry.registerLocalIdentity (c), 110ms);
+    EXPECT_EQ (registry.registerLocalIdentity (b), 100ms);
+}
+
+//==============================================================================
+TEST (DiscoveryState, BringsBackPeersGroupsAndLeadersUnderTheSavedIdentity)
+{
+    const auto bass = makeGroup ("bass");
+    Node peer (describe ("peer", 2));
+    proto::state::ServiceDiscoveryV2 state;
+
+    {
+        Node saved (describe ("saved", 1));
+        saved->joinGroup (drums);
+        peer->joinGroup (bass);
+        ASSERT_TRUE (waitUntil ([&] { return saved.leaderOf (drums) == "saved" && saved.leaderOf (bass) == "peer"; }));
+        ASSERT_TRUE (state.ParseFromString (saved->getState().SerializeAsString()));
+    }
+
+    ASSERT_TRUE (peer.log.waitFor ("removed saved"));
+
+    Node restored (describe ("fresh", 7), testSettings(), false);
+    const auto fresh = std::exchange (restored.description, describe ("saved", 1));
+    restored->replaceIdentity (fresh, restored.description);
+
+    const auto restoreTime = getCurrentTimestamp();
+    restored->restoreState (state);
+
+    EXPECT_THAT (restored.log.get(), IsEmpty());
+    EXPECT_TRUE (isLocalIdentity (restored.description) && ! isLocalIdentity (fresh));
+    EXPECT_GE (restored->findEntity (peer.description).value().timestamp, restoreTime);
+    EXPECT_THAT (names (restored->getGroupMembers (bass)), ElementsAre ("peer"));
+    EXPECT_EQ (restored.leaderOf (bass), "peer");
+    EXPECT_TRUE (restored->isMemberOfGroup (drums) && ! restored->isMemberOfGroup (bass));
+    EXPECT_GE (restored.description.leaderships.at (drums.uuidHash).electionTime, restoreTime);
+
+    restored->startBeaconAndDiscovery();
+    EXPECT_TRUE (waitUntil ([&] { return peer.leaderOf (drums) == "saved"; }));
+}
+
+TEST (DiscoveryState, TranslatesTheHashesOfOldProjects)
+{
+    constexpr std::uint64_t oldOwnHash = 11, oldPeerHash = 12, oldGroupHash = 13;
+
+    proto::state::ServiceDiscoveryV1 state;
+    *state.add_known_peers()->mutable_identity() = Identity ({ "peer", oldPeerHash }).toProto();
+    *state.add_known_groups() = Group (Identity ({ "drums", oldGroupHash })).toProto();
+    (*state.mutable_group_memberships())[oldGroupHash].add_hashes (oldPeerHash);
+    (*state.mutable_group_memberships())[oldGroupHash].add_hashes (oldOwnHash);
+    (*state.mutable_group_leaderships())[oldGroupHash].add_hashes (oldPeerHash);
+
+    Node node (describe ("node", 1), testSettings(), false);
+    node->restoreState (state, oldOwnHash);
+
+    EXPECT_EQ (node->findEntity (Identity (HashedString ("peer"))).value().wrapperType.text, "VST3");
+    EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("peer", "node"));
+    EXPECT_EQ (node.leaderOf (drums), "peer");
+    EXPECT_TRUE (node->isMemberOfGroup (drums));
+}
+
+TEST (DiscoveryState, MakesTheBestOfAnInconsistentState)
+{
+    Node node (describe ("node", 1), testSettings(), false);
+    proto::state::ServiceDiscoveryV2 state;
+
+    for (const auto& peer : { describe ("first", 2), describe ("same hash", 2), node.description })
+        *state.add_known_peers() = peer.toProto();
+
+    *state.add_known_groups() = drums.toProto();
+    (*state.mutable_group_leaderships())[drums.uuidHash].clear_hashes();
+
+    for (const std::uint64_t member : { 99, 2, 1 })
+        (*state.mutable_group_memberships())[drums.uuidHash].add_hashes (member);
+
+    node->restoreState (state);
+    EXPECT_THAT (names (node->getKnownEntities()), ElementsAre ("first"));
+    EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("first", "node"));
+    EXPECT_EQ (node.leaderOf (drums), "nobody");
+
+    node->restoreState ({});
+    EXPECT_FALSE (node->isMemberOfGroup (drums));
+    EXPECT_EQ (node->getState().ByteSizeLong(), 0u);
+}
+
+TEST (DiscoveryEventQueue, KeepsTheOldestEventsWhenFull)
+{
+    DiscoveryEventQueue queue;
+    auto sender = describe ("sender", 0);
+
+    for (sender.uuidHash = 0; sender.uuidHash < 5000; ++sender.uuidHash)
+        queue.push ({ DiscoveryEventType::ping, sender });
+
+    ASSERT_EQ (queue.numReady(), 4095);
+
+    for (std::uint64_t hash = 0; hash < 4095; ++hash)
+        ASSERT_EQ (queue.pop().sender.uuidHash, hash);
+}
+} // namespace
+} // namespace vexa::network

@@ -1,0 +1,343 @@
+#include "tests/vexa/network/Fixtures.h"
+#include "vexa/proto/vexa_PluginState.pb.h"
+
+#include <random>
+#include <thread>
+
+namespace vexa::network
+{
+namespace
+{
+using namespace std::chrono_literals;
+using proto::ipc::Beacon;
+using testing::ElementsAre;
+
+constexpr int first = 1, middle = 0, last = 2;
+
+Bytes pattern (size_t size, size_t start = 0)
+{
+    Bytes bytes (size);
+    std::ranges::generate (bytes, [&] { return (std::uint8_t) (start++ % 251); });
+    return bytes;
+}
+
+/** Returns what the last of the datagrams completes. */
+Bytes feed (ReassemblyTable& table, const std::vector<Bytes>& datagrams, int port = 1)
+{
+    Bytes result;
+
+    for (const auto& datagram : datagrams)
+    {
+        const auto buffer = table.reassembleDatagram (datagram, "127.0.0.1", port);
+        result.assign (buffer.getBytes().begin(), buffer.getBytes().end());
+    }
+
+    return result;
+}
+
+Bytes serialise (const google::protobuf::Message& message)
+{
+    const auto text = message.SerializeAsString();
+    return { text.begin(), text.end() };
+}
+
+Beacon pingFrom (const EntityDescription& sender, const std::string& protocol = "VEXA", std::uint32_t version = 2)
+{
+    Beacon beacon;
+    beacon.mutable_header()->set_protocol (protocol);
+    beacon.mutable_header()->set_version (version);
+    *beacon.mutable_header()->mutable_src() = sender.toProto();
+    beacon.mutable_ping();
+    return beacon;
+}
+
+Bytes asDatagram (const Beacon& beacon)
+{
+    return cut (serialise (beacon)).at (0);
+}
+
+//==============================================================================
+TEST (Fragments, AreSealedWithCrc16Umts)
+{
+    EXPECT_EQ (computeFragmentChecksum (Bytes { '1', '2', '3', '4', '5', '6', '7', '8', '9' }), 0xfee8);
+
+    auto header = cut (pattern (1012)).at (0);
+    header.resize (12);
+    EXPECT_THAT (header, ElementsAre (0x46, 0x50, 0x76, 0x4b, 0x12, 0x48, 0x0b, 0, 0, 0, 0, 0x04));
+}
+
+TEST (Fragments, AreCutAsPeersExpectAndComeBackTogether)
+{
+    using FlagsAndLengths = std::vector<std::pair<int, int>>;
+
+    const std::pair<size_t, FlagsAndLengths> cases[] = { { 1000, { { 0x07, 1012 } } },
+                                                         { 1001, { { 0x0b, 1013 } } },
+                                                         { 1013, { { 0x09, 1024 }, { 0x06, 13 } } },
+                                                         { 2024, { { 0x0d, 1024 }, { 0x06, 1024 } } },
+                                                         { 2500, { { 0x0d, 1024 }, { 0x04, 1024 }, { 0x0a, 488 } } } };
+
+    for (const auto& [size, expected] : cases)
+    {
+        const auto datagrams = cut (pattern (size), 0xabcd);
+        FlagsAndLengths actual;
+
+        for (const auto& datagram : datagrams)
+            actual.emplace_back (datagram[6] | datagram[7] << 8, datagram.size());
+
+        ReassemblyTable table;
+        EXPECT_EQ (actual, expected) << size;
+        EXPECT_EQ (feed (table, datagrams), pattern (size)) << size;
+        EXPECT_EQ (table.getNumPartialMessages(), 0u);
+    }
+}
+
+TEST (ReassemblyTable, KeepsSendersApart)
+{
+    ReassemblyTable table;
+    const auto a = cut (pattern (1500)), b = cut (pattern (1500, 9));
+
+    feed (table, { a[0] }, 1);
+    feed (table, { b[0] }, 2);
+    EXPECT_EQ (feed (table, { a[1] }, 1), pattern (1500));
+    EXPECT_EQ (feed (table, { b[1] }, 2), pattern (1500, 9));
+}
+
+TEST (ReassemblyTable, DeliversNothingThatIsDamagedOrHasAGap)
+{
+    const auto whole = cut (pattern (100)).at (0);
+    const auto parts = cut (pattern (3500));
+
+    std::vector<std::vector<Bytes>> cases {
+        { Bytes (whole.begin(), whole.begin() + 11) },
+        { Bytes (whole.begin(), whole.end() - 1) },
+        { parts[1], parts[2], parts[3] },
+        { parts[0], parts[2], parts[3] },
+        { parts[0], parts[2], parts[1], parts[3] },
+        { makeDatagram (0, first, 0, pattern (1012)), makeDatagram (1, last, 0, {}) },
+        { makeDatagram (1, first, 0, pattern (1012)), makeDatagram (1, last, 0, { 1 }) }
+    };
+
+    for (size_t i = 0; i < FragmentHeader::size; ++i)
+        cases.emplace_back (1, whole).front()[i] ^= 0x10;
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        ReassemblyTable table;
+        EXPECT_THAT (feed (table, cases[i]), testing::IsEmpty()) << i;
+    }
+}
+
+TEST (ReassemblyTable, HoldsBoundedMemoryForABoundedTime)
+{
+    ReassemblyTable table;
+
+    for (std::uint16_t sequence = 0; sequence < 1000; ++sequence)
+        feed (table, { makeDatagram (16383, first, sequence, { 1 }) });
+
+    EXPECT_EQ (table.getNumPartialMessages(), ReassemblyTable::maxPartialMessages);
+    EXPECT_LT (table.getNumBytesHeld(), 10'000u);
+    EXPECT_EQ (feed (table, cut (pattern (500'000), 2000)), pattern (500'000));
+
+    table.removeExpired (ReassemblyTable::Clock::now() + 3001ms);
+    EXPECT_EQ (table.getNumPartialMessages(), 0u);
+
+    feed (table, { makeDatagram (16383, first, 0, {}) });
+
+    for (size_t index = 1; index < 4000; ++index)
+    {
+        feed (table, { makeDatagram (index, middle, 0, Bytes (1012)) });
+        ASSERT_LE (table.getNumBytesHeld(), ReassemblyTable::maxPartialBytes);
+    }
+}
+
+//==============================================================================
+TEST (NetworkServiceDiscovery, HandsEachKindOfBeaconToItsCallback)
+{
+    Peer hearer (describe ("hearer", 1)), sender (describe ("a", 2));
+    const auto other = describe ("other", 3);
+    const auto group = makeGroup ("g");
+    hearer->startThread();
+
+    sender.description.setProperty ("needs three datagrams", std::string (2200, 'x'));
+    sender->sendHello();
+    sender.description.properties.clear();
+    sender->sendWelcome (other);
+    sender->sendWelcome (hearer.description);
+    sender->sendPing();
+    sender->sendJoin (group);
+    sender->sendElect (group);
+    sender->sendCanDo (other, group);
+    sender->sendCanDo (hearer.description, group);
+    sender->sendLeader (group, other, Timestamp (Ticks (123'456'789)));
+    sender->sendLeave (group, true);
+    sender->sendBye();
+
+    ASSERT_TRUE (hearer.log.waitFor ("bye a"));
+    EXPECT_THAT (hearer.log.get(), ElementsAre ("hello a", "welcome a", "ping a", "join a g", "elect a g", "canDo a g",
+                                                "leader a g other 123456789", "leave a g 1", "bye a"));
+}
+
+TEST (NetworkServiceDiscovery, IgnoresStrangersOtherProtocolsAndOtherAddresses)
+{
+    Peer hearer (describe ("hearer", 1));
+    hearer->startThread();
+
+    std::vector strangers (6, describe ("stranger", 2));
+    strangers[0].kind = EntityKind::pluginView;
+    strangers[1].wrapperType = "VST";
+    strangers[2].bundleId = "another";
+    strangers[3].processId += 1;
+    strangers[4].ipAddress[3] = 2;
+    strangers[5].uuidHash = hearer.description.uuidHash;
+
+    RawSender raw;
+
+    for (const auto& stranger : strangers)
+        raw.send (asDatagram (pingFrom (stranger)));
+
+    auto shout = pingFrom (describe ("shout", 2));
+    shout.mutable_shout();
+    raw.send (asDatagram (shout));
+    raw.send (asDatagram (pingFrom (describe ("protocol", 2), "VEXA ")));
+    raw.send (asDatagram (pingFrom (describe ("version", 2), "VEXA", 1)));
+    raw.send (asDatagram (pingFrom (describe ("unicast", 2))), "127.0.0.1");
+    RawSender ("127.0.0.2").send (asDatagram (pingFrom (describe ("elsewhere", 2))));
+    raw.send (asDatagram (pingFrom (describe ("friend", 2))));
+
+    ASSERT_TRUE (hearer.log.waitFor ("ping friend"));
+    EXPECT_THAT (hearer.log.get(), ElementsAre ("ping friend"));
+}
+
+TEST (NetworkServiceDiscovery, StopsWithoutWaitingAndWithOneByeAsItsLastWord)
+{
+    auto settings = testSettings();
+    settings.pingIntervalMs = 3'600'000; // A thread that is not woken holds this test up for half an hour.
+
+    Peer hearer (describe ("hearer", 1), settings), leaver (describe ("a", 2), settings);
+    hearer->startThread();
+    leaver->startThread();
+    ASSERT_TRUE (hearer.log.waitFor ("ping a"));
+
+    leaver->signalThreadShouldExit();
+    leaver->sendPing();
+    leaver->shutdown();
+    Peer (describe ("end", 3))->sendPing();
+
+    ASSERT_TRUE (hearer.log.waitFor ("ping end"));
+    EXPECT_THAT (hearer.log.get(), ElementsAre ("hello a", "ping a", "bye a", "ping end"));
+
+    // Here no Bye can come back to wake the thread.
+    settings.sendAttempts = 0;
+    Peer mute (describe ("mute", 4), settings);
+    mute->startThread();
+    hearer->sendPing();
+    ASSERT_TRUE (mute.log.waitFor ("ping hearer"));
+}
+
+TEST (NetworkServiceDiscovery, KeepsPingingAndStopsUnderSteadyJunk)
+{
+    const std::jthread flood (
+        [] (std::stop_token stop)
+        {
+            RawSender raw;
+
+            for (std::uint16_t sequence = 0; ! stop.stop_requested(); ++sequence)
+            {
+                raw.send (makeDatagram (0, first, sequence, Bytes (1012)));
+                raw.send (makeDatagram (16383, first, sequence, {}));
+                raw.send (makeDatagram (2, middle, (std::uint16_t) (sequence * 7), Bytes (10)));
+                raw.send (Bytes (sequence % 1500u + 1));
+                std::this_thread::sleep_for (200us);
+            }
+        });
+
+    Peer hearer (describe ("hearer", 1)), pinger (describe ("a", 2));
+    hearer->startThread();
+    pinger->startThread();
+    EXPECT_TRUE (hearer.log.waitFor ("ping a", 5));
+}
+
+//==============================================================================
+void mutate (Bytes& bytes, std::mt19937& random)
+{
+    for (auto edits = random() % 4; edits > 0 && bytes.size() > 1; --edits)
+    {
+        const auto position = bytes.begin() + (std::ptrdiff_t) (random() % bytes.size());
+
+        switch (random() % 8)
+        {
+            case 0: bytes.erase (position + 1, bytes.end()); break;
+            case 1: bytes.insert (position, random() % 20, (std::uint8_t) random()); break;
+            case 2: *position = (std::uint8_t) random(); break;
+            default: *position ^= (std::uint8_t) (1 << random() % 7); break;
+        }
+    }
+}
+
+/** One of every kind, from a member and leader of the group. */
+std::vector<Beacon> makeValidBeacons (const EntityDescription& addressee, const Group& group)
+{
+    auto sender = describe ("mutant", 500);
+    sender.setProperty ("list", std::vector<float> (60, 1.0f));
+    sender.groups[group.uuidHash] = group;
+    sender.leaderships[group.uuidHash] = { Timestamp (Ticks (1)), group };
+
+    auto ping = pingFrom (sender);
+    *ping.mutable_header()->mutable_dst() = addressee.toProto();
+
+    std::vector beacons (9, ping);
+    beacons[1].mutable_hello();
+    beacons[2].mutable_welcome();
+    beacons[3].mutable_bye();
+    *beacons[4].mutable_join()->mutable_group() = group.toProto();
+    *beacons[5].mutable_elect()->mutable_group() = group.toProto();
+    *beacons[6].mutable_cando()->mutable_group() = group.toProto();
+    *beacons[7].mutable_leave()->mutable_group() = group.toProto();
+    beacons[7].mutable_leave()->set_new_leader_needed (true);
+    *beacons[8].mutable_leader()->mutable_group() = group.toProto();
+    *beacons[8].mutable_leader()->mutable_group_leader() = sender.toProto();
+    beacons[8].mutable_leader()->set_election_result_time (std::numeric_limits<std::int64_t>::max());
+    return beacons;
+}
+
+TEST (HostileBytes, MutatedDatagramsLeaveAManagerWorking)
+{
+    const google::protobuf::LogSilencer complaintsAboutUtf8;
+    std::mt19937 random (5670);
+
+    auto group = makeGroup ("g");
+    group.setProperty (Group::nameProperty, std::string ("Drums"));
+
+    Node victim (describe ("victim", 400));
+    victim->joinGroup (group);
+
+    const auto beacons = makeValidBeacons (victim->getOwnDescription(), group);
+    RawSender raw;
+
+    for (std::uint16_t sequence = 0; sequence < 5000; ++sequence)
+    {
+        auto bytes = serialise (beacons[random() % beacons.size()]);
+        mutate (bytes, random);
+
+        for (auto& datagram : cut (bytes, sequence))
+        {
+            if (random() % 8 == 0)
+                mutate (datagram, random);
+
+            raw.send (datagram);
+        }
+
+        // Without pauses, the socket would drop most of them unread.
+        if (sequence % 10 == 0)
+            std::this_thread::sleep_for (2ms);
+    }
+
+    Node newcomer (describe ("newcomer", 600));
+    EXPECT_TRUE (victim.log.waitFor ("added mutant"));
+    EXPECT_TRUE (waitUntil (
+        [&] { return victim->findEntity (newcomer.description) && newcomer->findEntity (victim.description); }));
+    EXPECT_NO_THROW (victim->findGroupByName ("absent"));
+    EXPECT_TRUE (proto::state::ServiceDiscoveryV2().ParseFromString (victim->getState().SerializeAsString()));
+}
+} // namespace
+} // namespace vexa::network
