@@ -120,8 +120,11 @@ bool PreferencesManager::PListDictionary::load()
 
 bool PreferencesManager::PListDictionary::write()
 {
+    if (fileIsUnreadable || plistFile.getParentDirectory().createDirectory().failed())
+        return false;
+
     // JUCE moves a new file over the old one, which the old one's write protection would not prevent.
-    if (fileIsUnreadable || plistFile.getParentDirectory().createDirectory().failed() || ! plistFile.hasWriteAccess())
+    if (plistFile.exists() && juce::FileOutputStream (plistFile).failedToOpen())
         return false;
 
     juce::XmlElement::TextFormat format;
