@@ -52,7 +52,10 @@ protected:
 TEST_F (Controllers, HearTheirParametersFromAttachmentToDeletionAtAnyDepth)
 {
     Child child (root, "Child");
-    auto grandchild = std::make_unique<Child> (child, "Grandchild", ProcessingController::ParameterSpecList { parameters::generalBypass, parameters::resolution, parameters::ducking });
+    auto grandchild =
+        std::make_unique<Child> (child, "Grandchild",
+                                 ProcessingController::ParameterSpecList {
+                                     parameters::generalBypass, parameters::resolution, parameters::ducking });
 
     auto& link = processor.parameterLink;
     link.setValue ("general_bypass", true);
@@ -82,7 +85,8 @@ TEST_F (Controllers, SaveATreeOfNamesAndRestoreThoseThatMatch)
 
     const auto& trees = saved.getTree().child_trees();
     EXPECT_TRUE (trees.at ("Root_NotificationSender").attributes().empty());
-    EXPECT_EQ (trees.at ("Kept").child_trees().at ("Below").attributes().at ("text"), std::string ("\x01\x05\x05two\0", 7));
+    EXPECT_EQ (trees.at ("Kept").child_trees().at ("Below").attributes().at ("text"),
+               std::string ("\x01\x05\x05two\0", 7));
 
     Root newRoot (processor);
     Child added (newRoot, "Added"), newKept (newRoot, "Kept"), newBelow (newKept, "Below");
@@ -98,14 +102,15 @@ struct Editor final : vexa::TopLevelViewComponent
 {
     explicit Editor (const test::TestProcessor& processor) : TopLevelViewComponent (processor.makeViewEntity())
     {
-        receiver.registerDialogFactory ("type", [this] (const Notification& notification, juce::Component&)
-        {
-            shown.push_back (notification);
-            return std::make_unique<juce::Component>();
-        });
+        receiver.registerDialogFactory ("type",
+                                        [this] (const Notification& notification, juce::Component&)
+                                        {
+                                            shown.push_back (notification);
+                                            return std::make_unique<juce::Component>();
+                                        });
 
         receiver.addParentComponent (this);
-        //LINK
+        EXPECT_TRUE (connectToProcessor (processor.entity));
     }
 
     NotificationReceiver receiver { *this, "NotificationReceiver" };
@@ -114,11 +119,18 @@ struct Editor final : vexa::TopLevelViewComponent
 
 TEST_F (Controllers, ANotificationWaitsForAnEditorArrivesWholeAndIsNotSentAgain)
 {
-    const Notification sent { .title = "t", .header = "h", .body = "b",
-                              .buttons = { { Notification::Button::openLink, "Help", "https://maker.example" }, { 0, "Okay" } },
-                              .typeId = "type", .auxiliaryText = "a", .expiry = "2999-01-01T00:00:00Z",
-                              .flags = Notification::showAlways | Notification::unique, .displayMode = Notification::immediate,
-                              .preferenceKey = "k", .userValue = 1 };
+    const Notification sent { .title = "t",
+                              .header = "h",
+                              .body = "b",
+                              .buttons = { { Notification::Button::openLink, "Help", "https://maker.example" },
+                                           { 0, "Okay" } },
+                              .typeId = "type",
+                              .auxiliaryText = "a",
+                              .expiry = "2999-01-01T00:00:00Z",
+                              .flags = Notification::showAlways | Notification::unique,
+                              .displayMode = Notification::immediate,
+                              .preferenceKey = "k",
+                              .userValue = 1 };
     root.attachRecursively();
     root.sender.sendNotification (sent);
     test::deliverPendingMessages();
@@ -127,7 +139,10 @@ TEST_F (Controllers, ANotificationWaitsForAnEditorArrivesWholeAndIsNotSentAgain)
     ASSERT_TRUE (test::waitUntil ([&] { return editor.receiver.isShowingNotification(); }));
 
     const auto fields = [] (const Notification& n)
-    { return std::tie (n.title, n.header, n.body, n.buttons, n.typeId, n.auxiliaryText, n.expiry, n.flags, n.displayMode, n.preferenceKey); };
+    {
+        return std::tie (n.title, n.header, n.body, n.buttons, n.typeId, n.auxiliaryText, n.expiry, n.flags,
+                         n.displayMode, n.preferenceKey);
+    };
 
     EXPECT_EQ (fields (editor.shown.at (0)), fields (sent));
     EXPECT_TRUE (editor.shown[0].userValue.isVoid());
