@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tarn::gl::detail
+{
+struct DriverInfo
+{
+    /** An OpenGL 3.2 core context can be asked for without harm. */
+    bool hasCoreProfile = false;
+
+    /** Failing that, the version of the context that the driver does offer. Empty if it offers none. */
+    juce::String legacyVersionText;
+};
+
+/** Tries to make a context, once in the life of the process. */
+const DriverInfo& probeDriver();
+} // namespace tarn::gl::detail
