@@ -8,7 +8,8 @@
 
 namespace tarn
 {
-/** Tells which of the common display refresh rates a renderer runs at, once ten frames in a row agree. Not thread-safe. */
+/** Tells which of the common display refresh rates a renderer runs at, once ten frames in a row agree. Not thread-safe.
+ */
 class FPSDetector
 {
 public:

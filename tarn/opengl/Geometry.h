@@ -7,8 +7,8 @@
 
 /** Writing vertices and indices.
 
-    Device coordinates run from -1 to 1 with y upwards. A quad is given in proportions of the component, from 0 to 1 with y
-    downwards, and written clockwise from its top left corner.
+    Device coordinates run from -1 to 1 with y upwards. A quad is given in proportions of the component, from 0 to 1
+   with y downwards, and written clockwise from its top left corner.
 */
 namespace tarn::gl
 {

@@ -22,7 +22,9 @@ Gradient::Gradient()
 {}
 
 Gradient::Gradient (juce::ColourGradient gradient, bool smoothToUse, size_t maxColoursToUse)
-    : smooth (smoothToUse), maxColours (maxColoursToUse), colourGradient (std::move (gradient))
+    : smooth (smoothToUse),
+      maxColours (maxColoursToUse),
+      colourGradient (std::move (gradient))
 {}
 
 Gradient::Gradient (juce::Colour colour1,
@@ -138,9 +140,12 @@ void Gradient::createUniformsFor (OpenGL2DComponent& target) const
     // The shader begins with the first colour even if there is none.
     const auto colours = [this] { return getNumColours() > 0 ? getColoursData() : std::vector (4, 0.0f); };
 
-    target.addUniform (pointsUniform, [this] (auto* uniform) { setFloats (*uniform, getPointsData()); }, false);
-    target.addUniform (coloursUniform, [colours] (auto* uniform) { setFloats (*uniform, colours()); }, false);
-    target.addUniform (numColoursUniform, [this] (auto* uniform) { uniform->set (getNumColoursInShader()); }, false);
+    target.addUniform (
+        pointsUniform, [this] (auto* uniform) { setFloats (*uniform, getPointsData()); }, false);
+    target.addUniform (
+        coloursUniform, [colours] (auto* uniform) { setFloats (*uniform, colours()); }, false);
+    target.addUniform (
+        numColoursUniform, [this] (auto* uniform) { uniform->set (getNumColoursInShader()); }, false);
 }
 
 void Gradient::markUniformsDirty()

@@ -9,8 +9,8 @@ namespace tarn
 {
 /** A colour gradient that a component's fragment shader can draw, and that also has a form for juce::Graphics.
 
-    Its points are proportions of the component with y upwards: (0, 0) is the bottom left corner. OpenGL blends along the
-    line between the points even if the gradient is radial. Once it is attached, it may be changed while it is drawn.
+    Its points are proportions of the component with y upwards: (0, 0) is the bottom left corner. OpenGL blends along
+   the line between the points even if the gradient is radial. Once it is attached, it may be changed while it is drawn.
 */
 class Gradient
 {
@@ -20,7 +20,8 @@ public:
     /** Transparent white. */
     Gradient();
 
-    /** `smooth` blends between stops along an S-curve, with OpenGL only. Stops beyond `maxColours` are not drawn by it. */
+    /** `smooth` blends between stops along an S-curve, with OpenGL only. Stops beyond `maxColours` are not drawn by it.
+     */
     Gradient (juce::ColourGradient gradient, bool smooth = true, size_t maxColours = defaultMaxColours);
 
     Gradient (juce::Colour colour1,
@@ -80,7 +81,8 @@ public:
     void removeColour (int index);
     void clearColours();
 
-    /** Makes the gradient the component's colour. Do it once, before that is first shown, and don't move the gradient. */
+    /** Makes the gradient the component's colour. Do it once, before that is first shown, and don't move the gradient.
+     */
     void attachTo (OpenGL2DComponent& newComponent);
 
     void createShaderCode (OpenGL2DComponent& target) const;

@@ -304,8 +304,9 @@ void OpenGL2D::catchUpWithComponentTree()
     if (renderingScale.exchange (scale) != scale)
         orderedChildren.forEach ([scale] (auto& component) { component.renderingScaleChanged ((float) scale); });
 
-    orderedChildren.forEach ([&] (auto& component)
-                             { component.takeSnapshot (getViewportAndScissorForComponent (target, component, scale)); });
+    orderedChildren.forEach (
+        [&] (auto& component)
+        { component.takeSnapshot (getViewportAndScissorForComponent (target, component, scale)); });
     initialiseNewComponents();
 }
 

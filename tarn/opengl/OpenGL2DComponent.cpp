@@ -1,6 +1,6 @@
 #include "tarn/opengl/OpenGL2DComponent.h"
 
-#include "tarn/core/AsyncInvoker.h"
+#include "tarn/core/async/AsyncInvoker.h"
 
 namespace tarn
 {
@@ -55,13 +55,13 @@ void OpenGL2DComponent::UniformEntry::set (juce::Colour colour) const
 OpenGL2DComponent::OpenGL2DComponent (GLenum drawModeToUse) : OpenGL2DComponent (drawModeToUse, ownLock) {}
 
 OpenGL2DComponent::OpenGL2DComponent (GLenum drawModeToUse, const juce::CriticalSection& sharedLock)
-    : lock (sharedLock), drawMode (drawModeToUse)
+    : lock (sharedLock),
+      drawMode (drawModeToUse)
 {
     addAttribute ("position", 2);
-    addUniform ("componentAlpha", [this] (Uniform* uniform) { uniform->set (effectiveAlpha); }, true);
-
-    // The first weak reference sets up what all later ones share, which must not be left to racing threads.
-    std::ignore = juce::WeakReference<juce::Component> (this);
+    addUniform (
+        "componentAlpha", [this] (Uniform* uniform) { uniform->set (effectiveAlpha); }, true);
+    AsyncInvoker::prepareTarget (this);
 }
 
 OpenGL2DComponent::~OpenGL2DComponent()
@@ -94,7 +94,8 @@ OpenGL2DComponent::UniformEntry* OpenGL2DComponent::requestUniformUpdate (const 
 
 OpenGL2DComponent::UniformEntry* OpenGL2DComponent::findUniform (const juce::String& name)
 {
-    const auto found = std::find_if (uniforms.begin(), uniforms.end(), [&] (auto& entry) { return entry.name == name; });
+    const auto found =
+        std::find_if (uniforms.begin(), uniforms.end(), [&] (auto& entry) { return entry.name == name; });
     return found != uniforms.end() ? &*found : nullptr;
 }
 
@@ -198,7 +199,7 @@ void OpenGL2DComponent::repaintAsync()
     if (repaintIsPending.exchange (true))
         return;
 
-    AsyncInvoker::callAsync (static_cast<juce::Component*> (this),
+    AsyncInvoker::callAsync (this,
                              [this]
                              {
                                  repaintIsPending = false;
@@ -211,8 +212,7 @@ void OpenGL2DComponent::setVisible (bool shouldBeVisible)
     const auto isNewRequest = requestedVisibility.exchange (shouldBeVisible) != shouldBeVisible;
 
     if (isNewRequest || juce::MessageManager::existsAndIsCurrentThread())
-        AsyncInvoker::callAsync (static_cast<juce::Component*> (this),
-                                 [this] { juce::Component::setVisible (requestedVisibility); });
+        AsyncInvoker::callAsync (this, [this] { juce::Component::setVisible (requestedVisibility); });
 }
 
 void OpenGL2DComponent::paint (juce::Graphics& g)
@@ -305,7 +305,8 @@ void OpenGL2DComponent::init (juce::OpenGLContext& newContext)
     if (programUsesMask)
     {
         if (findUniform ("alphaBlendUni") == nullptr)
-            addUniform ("alphaBlendUni", [this] (Uniform* u) { alphaBlendTexture.setSampler (*u); }, true);
+            addUniform (
+                "alphaBlendUni", [this] (Uniform* u) { alphaBlendTexture.setSampler (*u); }, true);
 
         createTexture (alphaBlendTexture, GL_REPEAT, GL_NEAREST);
     }

@@ -57,9 +57,9 @@ public:
     explicit OpenGL2DComponent (GLenum drawModeToUse);
     ~OpenGL2DComponent() override;
 
-    /** The pieces of GLSL that the program is assembled from, in the syntax of version 1.20. Set them before the component
-        is first shown. The main code of the vertex shader may change `vec2 outputPosition`. That of the fragment shader
-        sees `x` and `y` (0 to 1, y upwards) and sets `vec4 outputColour`. */
+    /** The pieces of GLSL that the program is assembled from, in the syntax of version 1.20. Set them before the
+       component is first shown. The main code of the vertex shader may change `vec2 outputPosition`. That of the
+       fragment shader sees `x` and `y` (0 to 1, y upwards) and sets `vec4 outputColour`. */
     juce::String vertexPreludeCode, vertexInitCode, vertexMainCode;
     juce::String fragmentPreludeCode, fragmentInitCode { "vec4 outputColour;\n" }, fragmentMainCode;
     juce::String geometryShaderCode;

@@ -24,8 +24,8 @@ juce::String assembleFragmentShader (const juce::String& prelude,
 juce::String translateVertexShaderToGLSL3 (const juce::String& code, double languageVersion = getLanguageVersion());
 juce::String translateFragmentShaderToGLSL3 (const juce::String& code, double languageVersion = getLanguageVersion());
 
-/** The declarations and the main code that set `inputColour` to a gradient's colour at a position from 0 to 1. The stops'
-    positions are built in; their colours are the uniforms colour_0, colour_1 and so on. */
+/** The declarations and the main code that set `inputColour` to a gradient's colour at a position from 0 to 1. The
+   stops' positions are built in; their colours are the uniforms colour_0, colour_1 and so on. */
 juce::StringArray createColourStopCode (const juce::ColourGradient& gradient, const juce::String& positionExpression);
 
 juce::String createConstantDeclaration (const juce::String& name, float value);

@@ -166,7 +166,8 @@ void TextureImage::draw (juce::Graphics& g, juce::Rectangle<float> area) const
 
     const auto stretch = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                              .getTransformToFit (image.getBounds().toFloat(), area);
-    g.drawImageTransformed (image, juce::AffineTransform::verticalFlip ((float) image.getHeight()).followedBy (stretch));
+    g.drawImageTransformed (image,
+                            juce::AffineTransform::verticalFlip ((float) image.getHeight()).followedBy (stretch));
 }
 
 void TextureImage::createTexture (std::vector<bool>& textureUnitsInUse, int wrap, int filter)

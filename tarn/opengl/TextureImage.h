@@ -64,8 +64,8 @@ public:
     /** -1 while there is no texture. */
     int getTextureUnit() const;
 
-    /** Gives the unit back, and deletes the texture if its context is current. Otherwise it returns the texture's name, so
-        that the caller can delete it when it is; 0 means that nothing is left to do. */
+    /** Gives the unit back, and deletes the texture if its context is current. Otherwise it returns the texture's name,
+       so that the caller can delete it when it is; 0 means that nothing is left to do. */
     GLuint releaseTexture();
 
     /** Render thread. These upload to the bound texture: all of it, or an area from pixels of the area's size. */

@@ -5,7 +5,8 @@
 namespace tarn::gl::detail
 {
 OrderedChildren::OrderedChildren (juce::Component& targetComponent, OpenGL2D& owner)
-    : target (targetComponent), renderer (owner)
+    : target (targetComponent),
+      renderer (owner)
 {}
 
 OrderedChildren::~OrderedChildren()

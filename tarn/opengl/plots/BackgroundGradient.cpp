@@ -3,7 +3,8 @@
 namespace tarn
 {
 BackgroundGradient::BackgroundGradient (const juce::ColourGradient& initialGradient)
-    : OpenGL2DComponent (juce::gl::GL_TRIANGLES), gradient (initialGradient)
+    : OpenGL2DComponent (juce::gl::GL_TRIANGLES),
+      gradient (initialGradient)
 {
     setBufferUsage (juce::gl::GL_STATIC_DRAW);
     resizeVertexData (1);

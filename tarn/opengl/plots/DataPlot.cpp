@@ -21,7 +21,8 @@ float place (const Axis& axis, float value)
 } // namespace
 
 DataPlot::Plot::Plot (DataPlot& ownerToUse)
-    : OpenGL2DComponent (juce::gl::GL_TRIANGLE_STRIP, ownerToUse.getLock()), owner (ownerToUse)
+    : OpenGL2DComponent (juce::gl::GL_TRIANGLE_STRIP, ownerToUse.getLock()),
+      owner (ownerToUse)
 {}
 
 float DataPlot::Fill::getFillPoint (float ownY, float secondY) const
@@ -55,7 +56,9 @@ void DataPlot::Stroke::paintWithoutOpenGL (juce::Graphics& g)
 }
 
 DataPlot::DataPlot (const Options& optionsToUse)
-    : options (optionsToUse), fill (std::make_unique<Fill> (*this)), stroke (std::make_unique<Stroke> (*this))
+    : options (optionsToUse),
+      fill (std::make_unique<Fill> (*this)),
+      stroke (std::make_unique<Stroke> (*this))
 {
     for (auto* child : std::initializer_list<Plot*> { fill.get(), stroke.get() })
     {
@@ -80,7 +83,8 @@ void DataPlot::createShaderAndUniforms (Plot& child)
     child.fragmentInitCode = "uniform vec4 inputColour;\n";
     child.fragmentMainCode = "    float alpha = 1.0;\n"
                              "    vec4 outputColour = vec4(inputColour.rgb, inputColour.a * alpha);\n";
-    child.addUniform ("inputColour", [this] (auto* uniform) { gl::setUniform (*uniform, options.lineColour); }, false);
+    child.addUniform (
+        "inputColour", [this] (auto* uniform) { gl::setUniform (*uniform, options.lineColour); }, false);
 }
 
 void DataPlot::setLineThickness (float thicknessInPixels)

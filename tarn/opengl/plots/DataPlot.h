@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarn/core/Axis.h"
+#include "tarn/core/axes/Axis.h"
 #include "tarn/opengl/Gradient.h"
 #include "tarn/opengl/OpenGL2DParent.h"
 

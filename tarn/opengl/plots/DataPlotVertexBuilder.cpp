@@ -89,7 +89,8 @@ DataPlot::FillVertexBuilder::FillVertexBuilder (juce::Point<float> firstPoint,
                                                 juce::Point<float> firstPointOfSecondCurve,
                                                 std::span<float> destination,
                                                 FillType type)
-    : vertices (destination), fillType (type)
+    : vertices (destination),
+      fillType (type)
 {
     if (fillType == FillType::none)
         std::fill (vertices.begin(), vertices.end(), 0.0f);

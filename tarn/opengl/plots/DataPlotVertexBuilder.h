@@ -4,8 +4,8 @@
 
 #include <span>
 
-/*  These turn a curve into triangle strips, point by point and in device coordinates. They write into storage that has been
-    sized for the whole curve, and never allocate.
+/*  These turn a curve into triangle strips, point by point and in device coordinates. They write into storage that has
+   been sized for the whole curve, and never allocate.
 */
 namespace tarn
 {
@@ -13,7 +13,9 @@ namespace tarn
 class DataPlot::StrokeVertexBuilder
 {
 public:
-    StrokeVertexBuilder (juce::Point<float> firstPoint, std::span<float> destination, const VertexBuilderConfig& config);
+    StrokeVertexBuilder (juce::Point<float> firstPoint,
+                         std::span<float> destination,
+                         const VertexBuilderConfig& config);
 
     void addPoint (juce::Point<float> point);
 

@@ -76,12 +76,8 @@ std::vector<float> Grid::getYValuesPerPixel() const
 
 std::vector<float> Grid::createEvenlySpacedValues (const Axis& axis, size_t count)
 {
-    std::vector<float> values (count);
-
-    for (size_t i = 0; i < count; ++i)
-        values[i] = axis.fromNormalised (i == 0 ? 0.0f : (float) i / (float) (count - 1));
-
-    return values;
+    const auto slope = axis.createSlope (count);
+    return { slope.begin(), slope.end() };
 }
 
 std::vector<float> Grid::createLinearValues (juce::Range<float> range, float step)
@@ -150,7 +146,8 @@ void Grid::updateVertices()
     resizeVertexData (std::max<size_t> (1, lineRectangles.size()));
 
     for (size_t i = 0; i < lineRectangles.size(); ++i)
-        gl::setQuadPositions (gl::toQuad (lineRectangles[i], bounds), std::span (vertices).subspan (i * gl::floatsPerQuad));
+        gl::setQuadPositions (gl::toQuad (lineRectangles[i], bounds),
+                              std::span (vertices).subspan (i * gl::floatsPerQuad));
 }
 
 void Grid::paintWithoutOpenGL (juce::Graphics& g)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarn/core/Axis.h"
+#include "tarn/core/axes/Axis.h"
 #include "tarn/opengl/OpenGL2DComponent.h"
 
 #include <span>
@@ -8,8 +8,8 @@
 
 namespace tarn
 {
-/** The grid lines of a plot: a vertical one for each x value, and a horizontal one for each y value. Position 0 of the y
-    axis is the top edge. */
+/** The grid lines of a plot: a vertical one for each x value, and a horizontal one for each y value. Position 0 of the
+   y axis is the top edge. */
 class Grid : public OpenGL2DComponent
 {
 public:
@@ -32,8 +32,8 @@ public:
     /** The values at evenly spaced positions, from one end of the axis to the other. */
     static std::vector<float> createEvenlySpacedValues (const Axis& axis, size_t count);
 
-    /** These end with the first value at or beyond the end of the range, and are empty if they would never reach it. The
-        logarithmic ones go 20, 30, ... 90, 100, 200 ... for a base of 10. */
+    /** These end with the first value at or beyond the end of the range, and are empty if they would never reach it.
+       The logarithmic ones go 20, 30, ... 90, 100, 200 ... for a base of 10. */
     static std::vector<float> createLinearValues (juce::Range<float> range, float step);
     static std::vector<float> createLogarithmicValues (juce::Range<float> range, float base);
 
