@@ -2,7 +2,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <memory>
 
 namespace vexa
 {
@@ -14,7 +13,7 @@ class Version;
 struct VersionNumber
 {
     static VersionNumber fromProto (const proto::state::Version& version);
-    std::unique_ptr<proto::state::Version> toProto() const;
+    proto::state::Version toProto() const;
 
     /** 0xMMmmff: only the low eight bits of each number count, in comparisons too. */
     constexpr std::uint32_t packed() const noexcept

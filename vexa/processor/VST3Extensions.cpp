@@ -2,6 +2,8 @@
 
 #include "vexa/processor/HostBoundary.h"
 
+#include <pluginterfaces/base/funknown.h> // which the next one relies on
+
 #include <juce_audio_processors/format_types/pslextensions/ipslcontextinfo.h>
 
 #include <array>

@@ -1,5 +1,9 @@
 #include "vexa/core/parameters/Parameters.h"
 
+#include "vexa/proto/Parameters.pb.h"
+
+#include <cmath>
+
 namespace vexa::auto_generated
 {
 namespace
@@ -51,6 +55,12 @@ std::map<std::string_view, ParameterInstanceBase*> mapById (Parameters& set)
     set.forEachInstance ([&] (ParameterInstanceBase& instance) { instances.emplace (instance.getId(), &instance); });
     return instances;
 }
+
+template <ParameterType T>
+void restore (ParameterInstance<T>& instance, bool wasSaved, T savedValue)
+{
+    instance.setValue (wasSaved && ! std::isnan (savedValue) ? savedValue : instance.getSpec().defaultValue);
+}
 } // namespace
 
 Parameters::Parameters()
@@ -70,5 +80,33 @@ ParameterInstanceBase* Parameters::find (std::string_view id) const noexcept
 {
     const auto found = instancesById.find (id);
     return found != instancesById.end() ? found->second : nullptr;
+}
+
+std::unique_ptr<proto::auto_generated::AllParameterValues> Parameters::getAllParameterValues() const
+{
+    auto values = std::make_unique<proto::auto_generated::AllParameterValues>();
+    values->set_ducking (ducking.get());
+    values->set_general_bypass (generalBypass.get());
+    values->set_learner_learning_enabled (learnerLearningEnabled.get());
+    values->set_learner_profile (learnerProfile.get());
+    values->set_lower_frequency (lowerFrequency.get());
+    values->set_resolution (resolution.get());
+    values->set_sidechain_monitoring_enabled (sidechainMonitoringEnabled.get());
+    values->set_speed (speed.get());
+    values->set_upper_frequency (upperFrequency.get());
+    return values;
+}
+
+void Parameters::setAllParameterValues (const proto::auto_generated::AllParameterValues& values)
+{
+    restore (ducking, values.has_ducking(), values.ducking());
+    restore (generalBypass, values.has_general_bypass(), values.general_bypass());
+    restore (learnerLearningEnabled, values.has_learner_learning_enabled(), values.learner_learning_enabled());
+    restore (learnerProfile, values.has_learner_profile(), values.learner_profile());
+    restore (lowerFrequency, values.has_lower_frequency(), values.lower_frequency());
+    restore (resolution, values.has_resolution(), values.resolution());
+    restore (sidechainMonitoringEnabled, values.has_sidechain_monitoring_enabled(), values.sidechain_monitoring_enabled());
+    restore (speed, values.has_speed(), values.speed());
+    restore (upperFrequency, values.has_upper_frequency(), values.upper_frequency());
 }
 } // namespace vexa::auto_generated

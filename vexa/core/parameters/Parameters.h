@@ -2,15 +2,11 @@
 
 #include "vexa/core/parameters/ParameterInstance.h"
 #include "vexa/core/parameters/ParameterSpecs.h"
+#include "vexa/proto/ForwardDeclarations.h"
 
 #include <map>
 #include <memory>
 #include <string_view>
-
-namespace vexa::proto::auto_generated
-{
-class AllParameterValues;
-}
 
 namespace vexa::auto_generated
 {

@@ -156,7 +156,9 @@ struct Queue : MessageThreadExecutionQueue<int>
     void processItem (int item) override
     {
         delivered.push_back (item);
-        std::function (onItem) (item);
+
+        const auto handler = onItem; // which may destroy the queue
+        handler (item);
     }
 
     [[nodiscard]] bool waitUntilIdle()
