@@ -1,15 +1,17 @@
 #pragma once
 
+#include "vexa/core/Product.h"
+
 #include <juce_core/juce_core.h>
 
 /** What the product calls itself, towards the user and towards the maker's servers. */
 namespace tarn::product
 {
-inline constexpr auto name = "vellMirel";
+inline constexpr auto name = vexa::product::name;
 inline constexpr auto displayName = "vell:mirel";
 inline constexpr auto company = "korvala";
-inline constexpr auto version = "1.0.0";
-inline constexpr auto bundleIdentifier = "com.korvala.vellmirel";
+inline constexpr auto version = vexa::product::versionText;
+inline constexpr auto bundleIdentifier = vexa::product::bundleIdentifier;
 
 /** The "product_id" by which the web host knows it. */
 inline constexpr auto webId = "33";

@@ -48,8 +48,9 @@ void AudioProcessorWrapperBase::updateTrackProperties (const TrackProperties& pr
     if (properties.name.isEmpty())
         return;
 
-    resources.setValue (auto_generated::resources::trackName, properties.name.toStdString());
-    processorNode.setTrackName (properties.name);
+    const auto name = properties.name.toStdString();
+    resources.setValue (auto_generated::resources::trackName, name);
+    processorNode.setTrackName (name);
 }
 
 //==============================================================================
@@ -61,15 +62,15 @@ std::unique_ptr<Entity> AudioProcessorWrapperBase::createEntity (const EntityDes
     createMemoryProcessorEndpoint (*entity, viewLinkManager, actionsReceiver, resources, parameters,
                                    parameterIdRegistry, processorNode);
 
-    entity->setServiceDiscovery (std::make_shared<network::NetworkServiceManager> (
-        *entity, network::DiscoverySettings(), network::EntityFilter::forProcessor (processorDescription, format)));
+    entity->discovery = std::make_shared<network::NetworkServiceManager> (
+        *entity, network::DiscoverySettings(), network::EntityFilter::forProcessor (processorDescription, format));
 
     return entity;
 }
 
 network::NetworkServiceManager& AudioProcessorWrapperBase::getDiscovery()
 {
-    return dynamic_cast<network::NetworkServiceManager&> (*getEntity().getServiceDiscovery());
+    return dynamic_cast<network::NetworkServiceManager&> (*getEntity().discovery);
 }
 
 // With endpoint descriptions of its own, since a restore changes the owner of the live ones.
@@ -86,12 +87,12 @@ EntityDescription AudioProcessorWrapperBase::takeSnapshotOfDescription()
 
 void AudioProcessorWrapperBase::publishEndpoint()
 {
-    MemoryEndpointRegistry::publish (getEntity().getEndpointOfType<MemoryProcessorEndpoint>());
+    MemoryEndpointRegistry::add (getEntity().getEndpointOfType<MemoryProcessorEndpoint>());
 }
 
 void AudioProcessorWrapperBase::withdrawEndpoint()
 {
-    MemoryEndpointRegistry::withdraw (getEntity().getEndpointOfType<MemoryProcessorEndpoint>());
+    MemoryEndpointRegistry::remove (*getEntity().getEndpointOfType<MemoryProcessorEndpoint>());
 }
 
 //==============================================================================

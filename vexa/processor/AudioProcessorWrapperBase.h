@@ -7,11 +7,11 @@
 #include "vexa/core/parameters/ParameterIdRegistry.h"
 #include "vexa/core/parameters/Parameters.h"
 #include "vexa/links/Entity.h"
+#include "vexa/links/ProcessorSideViewLinkManager.h"
 #include "vexa/links/memory/MemoryActions.h"
 #include "vexa/links/memory/MemoryParameterLink.h"
 #include "vexa/links/memory/MemoryProcessorNode.h"
 #include "vexa/links/memory/MemoryResources.h"
-#include "vexa/links/memory/ProcessorSideViewLinkManager.h"
 #include "vexa/network/NetworkServiceManager.h"
 #include "vexa/processor/EditorStateKeeper.h"
 #include "vexa/processor/VST3Extensions.h"
@@ -137,8 +137,7 @@ private:
     proto::state::PluginState capturePluginState (bool withView, bool withNetwork);
     void restorePluginState (const proto::state::PluginState& state, bool withView);
     void restoreNetworkState (const proto::state::PluginState& state);
-    bool isHeldByLiveEntity (const EntityDescription& saved);
-    void adoptIdentity (EntityDescription saved);
+    void adoptDescription (EntityDescription saved);
 
     ProcessingGraph::MemoryProcessorNode processorNode;
     EditorStateKeeper editorStateKeeper { *this };

@@ -133,9 +133,14 @@ void AudioProcessorWrapperBase::restoreNetworkState (const proto::state::PluginS
     auto saved = isV2 ? EntityDescription::fromProto (v2)
                       : EntityDescription::fromProto (v1, getWrapperTypeDescription (wrapperType));
 
+    // The instance that wrote the state is still there when the host duplicates a track.
+    if (saved.isNobody() || getEntity().linkTo (saved, { EndpointType::inMemory, EndpointType::remote }) != nullptr)
+        return;
+
     const std::scoped_lock lock (identityAdoptionMutex, descriptionMutex);
 
-    if (saved.isNobody() || isHeldByLiveEntity (saved))
+    // One that has adopted the identity before us is not at the saved address.
+    if (network::isLocalIdentity (saved))
         return;
 
     auto& discovery = getDiscovery();
@@ -144,7 +149,7 @@ void AudioProcessorWrapperBase::restoreNetworkState (const proto::state::PluginS
     runWithoutThrowing (
         [&]
         {
-            adoptIdentity (std::move (saved));
+            adoptDescription (std::move (saved));
 
             if (isV2)
                 discovery.restoreState (state.service_discovery_state_v2());
@@ -155,32 +160,16 @@ void AudioProcessorWrapperBase::restoreNetworkState (const proto::state::PluginS
     discovery.startBeaconAndDiscovery();
 }
 
-// As it is when the host duplicates a track. An instance that has itself adopted the identity isn't at the saved
-// address, so the probe alone would miss it.
-bool AudioProcessorWrapperBase::isHeldByLiveEntity (const EntityDescription& saved)
+void AudioProcessorWrapperBase::adoptDescription (EntityDescription saved)
 {
-    return network::isLocalIdentity (saved)
-           || getEntity().linkTo (saved, { EndpointType::inMemory, EndpointType::remote }) != nullptr;
-}
-
-void AudioProcessorWrapperBase::adoptIdentity (EntityDescription saved)
-{
-    EntityDescription& own = getEntity();
-    const Identity previous = own;
+    auto& entity = getEntity();
 
     // What and where we are stays as it is. The project may come from another format, or another machine.
-    saved.wrapperType = own.wrapperType;
-    saved.bundleId = own.bundleId;
-    saved.kind = own.kind;
-    saved.ipAddress = own.ipAddress;
-    saved.processId = own.processId;
-    saved.executablePath = own.executablePath;
-    saved.endpoints = own.endpoints;
-    own = std::move (saved);
+    saved.wrapperType = entity.wrapperType;
+    saved.bundleId = entity.bundleId;
+    saved.kind = entity.kind;
+    saved.ipAddress = entity.ipAddress;
 
-    for (const auto& endpoint : own.endpoints)
-        endpoint->owningEntityIdentity = own;
-
-    getDiscovery().replaceIdentity (previous, own);
+    entity.setDescription (saved);
 }
 } // namespace vexa

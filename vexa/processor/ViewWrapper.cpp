@@ -21,14 +21,18 @@ std::unique_ptr<ViewWrapper> ViewWrapper::createForProcessor (const EntityDescri
     auto description = processorDescription.withIdentity (Identity::createRandom());
     description.kind = EntityKind::pluginView;
 
-    auto entity = std::make_unique<Entity> (description);
-    auto& discovery = *std::make_shared<network::NetworkServiceManager> (
+    EntityBuilder entity (description);
+    auto discovery = std::make_shared<network::NetworkServiceManager> (
         *entity, network::DiscoverySettings(), std::move (filter), std::vector { processorDescription });
+
+    // The entity has to be the only owner, as its discovery must not outlive it.
+    auto& entityDiscovery = *discovery;
+    entity->discovery = std::move (discovery);
     entity->addEndpoint<MemoryPluginViewEndpoint>();
 
-    std::unique_ptr<ViewWrapper> editor (new ViewWrapper (processor, registry, createView (EntityBuilder (std::move (entity)))));
+    std::unique_ptr<ViewWrapper> editor (new ViewWrapper (processor, registry, createView (std::move (entity))));
     editor->view->connectToProcessor (processorDescription);
-    discovery.startBeaconAndDiscovery();
+    entityDiscovery.startBeaconAndDiscovery();
     return editor;
 }
 

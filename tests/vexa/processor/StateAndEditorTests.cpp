@@ -289,7 +289,7 @@ TEST (Editor, IsAnEntityOfItsOwnThatIsLinkedToItsProcessor)
 
     EXPECT_EQ (open.view.getEntity().kind, vexa::EntityKind::pluginView);
     EXPECT_NE (open.view.getEntity().uuid, uuidOf (*plugin));
-    EXPECT_TRUE (open.view.getEntity().getServiceDiscovery()->findEntity (plugin->getEntity()).has_value());
+    EXPECT_TRUE (open.view.getEntity().discovery->findEntity (plugin->getEntity()).has_value());
 
     open.view.knob.setValue (40.0, juce::sendNotificationSync);
     EXPECT_THAT (host.take(), testing::Contains ("6 = 0.40"));
@@ -376,7 +376,7 @@ TEST (Editor, DoesNotOverwriteARestoredStateThatHasYetToReachIt)
 TEST (AAXHost, DescribesThePluginWithAnInstanceThatLeavesNothingBehind)
 {
     auto plugin = createPlugin (Plugin::wrapperType_AAX);
-    const auto address = uuidOf (*plugin);
+    const auto address = *plugin->getEntity().endpoints.at (0);
 
     EXPECT_EQ (plugin->getName(), "vellMirel");
     EXPECT_EQ (plugin->getEntity().wrapperType.text, "AAX");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vexa/core/Product.h"
 #include "vexa/core/links/ProcessorNode.h"
 
 #include <mutex>
@@ -12,7 +13,7 @@ class MemoryProcessorNode final : public ProcessorNode
 {
 public:
     std::string getName() const override;
-    std::string getProductName() const override { return "vellMirel"; }
+    std::string getProductName() const override { return product::name; }
 
     /** UTF-8. An empty name leaves the old one. */
     void setTrackName (std::string_view newName);
