@@ -8,12 +8,10 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    using Plugin = vexa::AudioProcessorWrapper<processor::MainProcessingModel,
-                                               processor::MainProcessingController,
+    using Plugin = vexa::AudioProcessorWrapper<processor::MainProcessingModel, processor::MainProcessingController,
                                                plugin::PlainView>;
 
-    return new Plugin (vexa::EntityDescription (vexa::Identity::createRandom(),
-                                                vexa::product::bundleIdentifier,
+    return new Plugin (vexa::EntityDescription (vexa::Identity::createRandom(), vexa::product::bundleIdentifier,
                                                 vexa::product::versionText,
                                                 vexa::EntityKind::pluginProcessorMainController));
 }

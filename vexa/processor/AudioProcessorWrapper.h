@@ -9,22 +9,24 @@
 namespace vexa
 {
 template <typename Model>
-concept ProcessingModel = requires (Model model, const ProcessingSetup& setup, ProcessContext& context) {
+concept ProcessingModel = requires (Model model, const ProcessingSetup& setup, ProcessContext& context)
+{
     model.prepare (model.makeProcessSpec (setup));
     model.process (context);
     model.reset();
 };
 
 template <typename Controller, typename Model>
-concept MainControllerFor = std::constructible_from<Controller, ProcessingControllerContext<Model>>
-                            && requires (Controller controller, StateTreeAccessor& state) {
-                                   controller.attachRecursively();
-                                   controller.updateLatency();
-                                   controller.writeStateTree (state);
-                                   controller.setRestoringState (true);
-                                   controller.prepareStateRestore (std::as_const (state), VersionNumber());
-                                   controller.readStateTree (std::as_const (state));
-                               };
+concept MainControllerFor = std::constructible_from<Controller, ProcessingControllerContext<Model>> && requires (
+    Controller controller, StateTreeAccessor& state)
+{
+    controller.attachRecursively();
+    controller.updateLatency();
+    controller.writeStateTree (state);
+    controller.setRestoringState (true);
+    controller.prepareStateRestore (std::as_const (state), VersionNumber());
+    controller.readStateTree (std::as_const (state));
+};
 
 /** A whole plug-in, made of a product's audio graph, the controller that steers it and its editor's top-level view.
 
@@ -35,7 +37,8 @@ class alignas (32) AudioProcessorWrapper final : public AudioProcessorWrapperBas
 {
 public:
     explicit AudioProcessorWrapper (EntityDescription processorDescription)
-        : entity (createEntity (processorDescription)), controller (makeControllerContext())
+        : entity (createEntity (processorDescription)),
+          controller (makeControllerContext())
     {
         publishEndpoint();
         controller.attachRecursively();

@@ -238,9 +238,7 @@ juce::AudioProcessorEditor* AudioProcessorWrapperBase::createEditor()
         const auto description = takeSnapshotOfDescription();
 
         editor = ViewWrapper::createForProcessor (
-            description,
-            *this,
-            parameterIdRegistry,
+            description, *this, parameterIdRegistry,
             network::EntityFilter::forProcessor (description, getWrapperTypeDescription (wrapperType)),
             std::bind_front (&AudioProcessorWrapperBase::createView, this));
 

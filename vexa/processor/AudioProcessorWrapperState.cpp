@@ -27,7 +27,9 @@ void serialise (const proto::state::PluginState& state, juce::MemoryBlock& desti
 }
 } // namespace
 
-void AudioProcessorWrapperBase::writePluginState (juce::MemoryBlock& destination, bool withView, bool withNetwork) noexcept
+void AudioProcessorWrapperBase::writePluginState (juce::MemoryBlock& destination,
+                                                  bool withView,
+                                                  bool withNetwork) noexcept
 {
     try
     {

@@ -24,11 +24,8 @@ std::span<const AcceptedLayout> getAcceptedLayouts()
     static const StaticAudioBusChannelSet<2> stereo { "Left", "Right" };
 
     static const AcceptedLayout layouts[] {
-        { { mono, off }, { mono } },
-        { { mono, mono }, { mono } },
-        { { stereo, off }, { stereo } },
-        { { stereo, mono }, { stereo } },
-        { { stereo, stereo }, { stereo } },
+        { { mono, off }, { mono } },      { { mono, mono }, { mono } },       { { stereo, off }, { stereo } },
+        { { stereo, mono }, { stereo } }, { { stereo, stereo }, { stereo } },
     };
 
     return layouts;
@@ -39,9 +36,7 @@ bool matches (const juce::Array<juce::AudioChannelSet>& buses, std::span<const D
     if (buses.size() > std::ssize (allowed))
         throw std::out_of_range ("Bux index " + std::to_string (allowed.size()) + " is out of range");
 
-    return std::equal (buses.begin(),
-                       buses.end(),
-                       allowed.begin(),
+    return std::equal (buses.begin(), buses.end(), allowed.begin(),
                        [] (const auto& bus, const auto& set) { return bus == set.toJuceChannelSet(); });
 }
 } // namespace
@@ -54,8 +49,7 @@ juce::AudioChannelSet BusDescription::getDefaultLayout() const
 bool isAcceptedLayout (const juce::AudioProcessor::BusesLayout& layout)
 {
     return std::ranges::any_of (
-        getAcceptedLayouts(),
-        [&] (const auto& row)
+        getAcceptedLayouts(), [&] (const auto& row)
         { return matches (layout.inputBuses, row.inputs) && matches (layout.outputBuses, row.outputs); });
 }
 } // namespace vexa

@@ -14,7 +14,8 @@ class EchoGuard
 {
 public:
     explicit EchoGuard (const juce::AudioProcessorParameter& parameterToGuard) noexcept
-        : parameter (parameterToGuard), outer (std::exchange (innermost, this))
+        : parameter (parameterToGuard),
+          outer (std::exchange (innermost, this))
     {}
 
     ~EchoGuard() { innermost = outer; }
@@ -54,10 +55,8 @@ juce::NormalisableRange<float> makeRange ([[maybe_unused]] const ParameterInstan
     {
         const auto curve = instance.getValueConversionModel()->curveType;
 
-        return { static_cast<float> (instance.getSpec().min),
-                 static_cast<float> (instance.getSpec().max),
-                 makeFromNormalisedCurve (curve),
-                 makeToNormalisedCurve (curve) };
+        return { static_cast<float> (instance.getSpec().min), static_cast<float> (instance.getSpec().max),
+                 makeFromNormalisedCurve (curve), makeToNormalisedCurve (curve) };
     }
 }
 

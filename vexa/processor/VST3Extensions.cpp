@@ -34,7 +34,8 @@ class VST3Extensions::PresonusIOContextInfoHandler final : public Presonus::ICon
 {
 public:
     PresonusIOContextInfoHandler (juce::AudioProcessor& processorToTell, Steinberg::FUnknown* host)
-        : processor (processorToTell), provider (acquireProvider (host))
+        : processor (processorToTell),
+          provider (acquireProvider (host))
     {}
 
     ~PresonusIOContextInfoHandler()

@@ -39,7 +39,9 @@ std::unique_ptr<ViewWrapper> ViewWrapper::createForProcessor (const EntityDescri
 ViewWrapper::ViewWrapper (juce::AudioProcessor& owner,
                           const ParameterIdRegistry& registry,
                           std::unique_ptr<TopLevelViewComponent> viewToShow)
-    : AudioProcessorEditor (owner), parameterIdRegistry (registry), view (std::move (viewToShow))
+    : AudioProcessorEditor (owner),
+      parameterIdRegistry (registry),
+      view (std::move (viewToShow))
 {
     setSize (view->getWidth(), view->getHeight());
     addAndMakeVisible (*view);

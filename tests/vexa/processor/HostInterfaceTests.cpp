@@ -105,14 +105,10 @@ TEST_F (HostParameters, AreTheEightAutomatableOnes)
 TEST_F (HostParameters, TakeTheHostsPositionsWithoutEchoingThem)
 {
     const std::tuple<HostIndex, float, const char*, ParameterValue> cases[] {
-        { speed, 0.25f, "speed", 25.0f },
-        { speed, std::numeric_limits<float>::quiet_NaN(), "speed", 25.0f },
-        { speed, 7.0f, "speed", 100.0f },
-        { lowerFrequency, 0.5f, "lower_frequency", 632.0f },
-        { profile, 0.5f, "learner_profile", 15 },
-        { resolution, 0.49f, "resolution", 0 },
-        { resolution, 0.99f, "resolution", 1 },
-        { bypass, 0.01f, "general_bypass", true },
+        { speed, 0.25f, "speed", 25.0f },          { speed, std::numeric_limits<float>::quiet_NaN(), "speed", 25.0f },
+        { speed, 7.0f, "speed", 100.0f },          { lowerFrequency, 0.5f, "lower_frequency", 632.0f },
+        { profile, 0.5f, "learner_profile", 15 },  { resolution, 0.49f, "resolution", 0 },
+        { resolution, 0.99f, "resolution", 1 },    { bypass, 0.01f, "general_bypass", true },
         { bypass, 0.0f, "general_bypass", false },
     };
 

@@ -160,7 +160,9 @@ std::string mutate (std::string bytes, std::mt19937& random)
             case 0: bytes.resize (at); break;
             case 1: bytes.erase (at, 1 + pick (8)); break;
             case 2: bytes.insert (at, bytes.substr (pick (bytes.size()), pick (64))); break;
-            case 3: bytes.replace (at, 5, "\x04\xff\xff\xff\x7f"); break; // the largest count that a juce::var can claim
+            case 3:
+                bytes.replace (at, 5, "\x04\xff\xff\xff\x7f");
+                break; // the largest count that a juce::var can claim
             case 4: bytes[at] = static_cast<char> (pick (256)); break;
             default: bytes[at] ^= static_cast<char> (1 << pick (8)); break;
         }
@@ -261,10 +263,12 @@ TEST (SavedIdentity, IsTakenFromTheFormThatTheLibraryVersionNames)
             *state.mutable_vexa_version() = version->toProto();
 
         if (withV1)
-            *state.mutable_processor_entity_state_v1()->mutable_identity() = vexa::Identity (vexa::HashedString ("old")).toProto();
+            *state.mutable_processor_entity_state_v1()->mutable_identity() =
+                vexa::Identity (vexa::HashedString ("old")).toProto();
 
         if (withV2)
-            *state.mutable_processor_entity_state_v2()->mutable_identity() = vexa::Identity (vexa::HashedString ("new")).toProto();
+            *state.mutable_processor_entity_state_v2()->mutable_identity() =
+                vexa::Identity (vexa::HashedString ("new")).toProto();
 
         const auto plugin = createPlugin();
         const auto fresh = uuidOf (*plugin);
@@ -438,8 +442,7 @@ TEST (RudeHost, MayDoEverythingOffTheMessageThreadWhileEditorsComeAndGo)
         }
     };
 
-    const std::array hosts { std::async (std::launch::async, churn),
-                             std::async (std::launch::async, churn),
+    const std::array hosts { std::async (std::launch::async, churn), std::async (std::launch::async, churn),
                              std::async (std::launch::async, pester) };
 
     EXPECT_TRUE (waitUntil (
@@ -447,7 +450,8 @@ TEST (RudeHost, MayDoEverythingOffTheMessageThreadWhileEditorsComeAndGo)
         {
             const OpenEditor open (*shown);
             deliverPendingMessages();
-            return std::ranges::all_of (hosts, [] (auto& host) { return host.wait_for (0s) == std::future_status::ready; });
+            return std::ranges::all_of (hosts,
+                                        [] (auto& host) { return host.wait_for (0s) == std::future_status::ready; });
         },
         120s));
 }

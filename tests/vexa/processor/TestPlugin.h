@@ -139,10 +139,9 @@ using PluginState = vexa::proto::state::PluginState;
 inline std::unique_ptr<Plugin> createPlugin (Plugin::WrapperType format = Plugin::wrapperType_VST3)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (format);
-    auto plugin = std::make_unique<Plugin> (vexa::EntityDescription (vexa::Identity::createRandom(),
-                                                                     vexa::product::bundleIdentifier,
-                                                                     vexa::product::versionText,
-                                                                     vexa::EntityKind::pluginProcessorMainController));
+    auto plugin = std::make_unique<Plugin> (
+        vexa::EntityDescription (vexa::Identity::createRandom(), vexa::product::bundleIdentifier,
+                                 vexa::product::versionText, vexa::EntityKind::pluginProcessorMainController));
     juce::AudioProcessor::setTypeOfNextNewPlugin (Plugin::wrapperType_Undefined);
     return plugin;
 }
@@ -156,7 +155,8 @@ inline vexa::ParameterLink& parametersOf (Plugin& plugin)
 struct OpenEditor
 {
     explicit OpenEditor (Plugin& plugin)
-        : editor (plugin.createEditorIfNeeded()), view (dynamic_cast<View&> (*editor->getChildComponent (0)))
+        : editor (plugin.createEditorIfNeeded()),
+          view (dynamic_cast<View&> (*editor->getChildComponent (0)))
     {}
 
     const std::unique_ptr<juce::AudioProcessorEditor> editor;

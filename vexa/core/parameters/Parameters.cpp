@@ -105,7 +105,8 @@ void Parameters::setAllParameterValues (const proto::auto_generated::AllParamete
     restore (learnerProfile, values.has_learner_profile(), values.learner_profile());
     restore (lowerFrequency, values.has_lower_frequency(), values.lower_frequency());
     restore (resolution, values.has_resolution(), values.resolution());
-    restore (sidechainMonitoringEnabled, values.has_sidechain_monitoring_enabled(), values.sidechain_monitoring_enabled());
+    restore (sidechainMonitoringEnabled, values.has_sidechain_monitoring_enabled(),
+             values.sidechain_monitoring_enabled());
     restore (speed, values.has_speed(), values.speed());
     restore (upperFrequency, values.has_upper_frequency(), values.upper_frequency());
 }

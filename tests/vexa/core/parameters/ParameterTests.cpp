@@ -19,7 +19,10 @@ constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
 
 struct Logger : ParameterListener
 {
-    Logger (std::string loggerName, std::vector<std::string>& sharedLog) : name (std::move (loggerName)), log (sharedLog) {}
+    Logger (std::string loggerName, std::vector<std::string>& sharedLog)
+        : name (std::move (loggerName)),
+          log (sharedLog)
+    {}
 
     void parameterGestureBegan (std::string_view id) override { note (id, "began"); }
     void parameterGestureEnded (std::string_view id) override { note (id, "ended"); }
@@ -34,7 +37,10 @@ struct Logger : ParameterListener
         note (id, "relabelled");
     }
 
-    void note (std::string_view id, const std::string& what) { log.push_back (name + ' ' + std::string (id) + ' ' + what); }
+    void note (std::string_view id, const std::string& what)
+    {
+        log.push_back (name + ' ' + std::string (id) + ' ' + what);
+    }
 
     std::string name;
     std::vector<std::string>& log;
@@ -122,7 +128,8 @@ TEST (ParameterInstance, TellsItsOwnerAndThenItsListenersOfRealChanges)
     EXPECT_TRUE (speed.removeListener (&second));
     speed.notifyGesture (ParameterGestureHint::startOfGesture);
     speed.notifyGesture (ParameterGestureHint::endOfGesture);
-    EXPECT_THAT (log, ElementsAre ("owner", "second speed 10", "first speed 10", "first speed began", "first speed ended"));
+    EXPECT_THAT (log,
+                 ElementsAre ("owner", "second speed 10", "first speed 10", "first speed began", "first speed ended"));
 }
 
 TEST (ParameterInstance, AllocatesNothingWhenSet)
@@ -222,8 +229,9 @@ TEST (ValueTexts, AreReadBackOrLeaveTheDefault)
 
 TEST (ValueTexts, MixLabelsAndWholeNumbers)
 {
-    static constexpr ParameterSpecConstants<int> spec { .id = "shift", .name = "Shift", .defaultValue = 0,
-                                                        .min = -12, .max = 12, .interval = 2 };
+    static constexpr ParameterSpecConstants<int> spec {
+        .id = "shift", .name = "Shift", .defaultValue = 0, .min = -12, .max = 12, .interval = 2
+    };
 
     const ParameterValueConversionModelForType<int> model (
         &spec,

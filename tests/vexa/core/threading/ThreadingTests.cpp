@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-std::string walk (const AtomicList<const char*>& list, const std::function<void (const char*)>& onEach = [] (auto) {})
+std::string walk (
+    const AtomicList<const char*>& list, const std::function<void (const char*)>& onEach = [] (auto) {})
 {
     std::string visited;
 
