@@ -1,0 +1,371 @@
+#include "tarn/opengl/OpenGLPerformanceMonitor.h"
+#include "tarn/opengl/plots/BackgroundGradient.h"
+#include "tarn/opengl/plots/DataPlot.h"
+#include "tarn/opengl/plots/Grid.h"
+#include "tarn/opengl/plots/MeterPlot.h"
+#include "tarn/opengl/plots/TextureComponent.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Pictures.h"
+#include "tests/tarn/opengl/Canvas.h"
+
+#include <X11/Xlib.h>
+
+#include <thread>
+
+namespace tarn
+{
+namespace
+{
+using namespace juce::gl;
+using namespace juce::Colours;
+using test::shows;
+using Values = std::vector<float>;
+
+void expectFallbackToSoftware (float minimumVersion, const juce::String& startOfVersion)
+{
+    test::Canvas canvas (60, 60, minimumVersion);
+    DataPlot plot ({ .lineThickness = 6.0f });
+    canvas.add (plot, canvas.getLocalBounds());
+    canvas.onEachFrame ([&] { plot.drawData (Values { 0.0f, 1.0f }, Values { 0.5f, 0.5f }); });
+    canvas.setOpenGLEnabled (true);
+
+    ASSERT_TRUE (test::waitUntil ([&] { return ! canvas.isOpenGLEnabled(); }));
+    EXPECT_TRUE (shows (canvas.takePicture(), 30, 30, white));
+
+    ASSERT_EQ (canvas.rejectedVersions.size(), 1);
+    EXPECT_TRUE (canvas.rejectedVersions[0].startsWith (startOfVersion)) << canvas.rejectedVersions[0];
+}
+
+TEST (OpenGL2D, GoesOnInSoftwareWhenTheContextIsOlderThanItNeeds)
+{
+    expectFallbackToSoftware (9.9f, "4.");
+}
+
+TEST (OpenGL2D, DISABLED_GoesOnInSoftwareWithAPoorDriver)
+{
+    // In a host that has no handler of its own, an X error ends the process.
+    const auto handler = [] (Display*, XErrorEvent* error) -> int
+    {
+        constexpr int firstExtensionRequest = 128;
+        EXPECT_LT (error->request_code, firstExtensionRequest) << "A GLX error has reached the host";
+        return 0;
+    };
+
+    XSetErrorHandler (handler);
+    expectFallbackToSoftware (3.2f, juce::SystemStats::getEnvironmentVariable ("MESA_GL_VERSION_OVERRIDE", {}));
+}
+
+TEST (OpenGL2D, MovesAViewportIntoTheParentAndCutsTheScissorBox)
+{
+    juce::Component target, parent, child;
+    target.setBounds (500, 500, 200, 100);
+    parent.setBounds (10, 20, 50, 40);
+    child.setBounds (30, -10, 30, 60);
+    target.addChildComponent (parent);
+    parent.addChildComponent (child);
+
+    const auto [viewport, scissor] = OpenGL2D::getViewportAndScissorForComponent (target, child, 1.5);
+    EXPECT_EQ (viewport.toString(), "45 60 45 60");
+    EXPECT_EQ (scissor.toString(), "60 60 30 60");
+}
+
+TEST (OpenGL2D, FollowsTheComponentTreeAtAnyDepth)
+{
+    test::Canvas canvas (100, 100);
+    juce::Component outer, inner;
+    canvas.add (outer, canvas.getLocalBounds());
+    outer.addAndMakeVisible (inner);
+    inner.setBounds (0, 0, 50, 50);
+    canvas.setBackgroundColour (blue);
+    EXPECT_TRUE (shows (canvas.takePicture(), 25, 25, blue));
+
+    BackgroundGradient back (red, red), front (lime, lime);
+
+    for (auto* child : { &back, &front })
+    {
+        inner.addAndMakeVisible (child);
+        child->setBounds (inner.getLocalBounds());
+    }
+
+    EXPECT_TRUE (shows (canvas.takePicture(), 25, 25, lime));
+
+    back.toFront (false);
+    inner.setTopLeftPosition (50, 0);
+    EXPECT_TRUE (shows (canvas.takePicture(), 75, 25, red));
+
+    inner.setVisible (false);
+    EXPECT_TRUE (shows (canvas.takePicture(), 75, 25, blue));
+
+    inner.removeChildComponent (&back);
+    EXPECT_FALSE (back.isDrawnByOpenGL());
+
+    inner.setVisible (true);
+    outer.setAlpha (0.5f);
+    front.setAlpha (0.5f);
+    EXPECT_TRUE (shows (canvas.takePicture(), 75, 25, blue.interpolatedWith (lime, 0.25f)));
+}
+
+struct Recorder : BackgroundGradient
+{
+    Recorder() : BackgroundGradient (red, red) {}
+    ~Recorder() override { leaveRenderList(); }
+
+    void openGLInitialised (juce::OpenGLContext&) override { events += "init "; }
+    void openGLClosing (juce::OpenGLContext&) override { events += "closing "; }
+    void openGLEnabledChanged (bool isEnabled) override { events += isEnabled ? "on " : "off "; }
+
+    std::string events;
+};
+
+TEST (OpenGL2D, CanBeSwitchedOffAndOnAgain)
+{
+    test::Canvas canvas (40, 40);
+    Recorder early, late;
+    canvas.add (early, { 0, 0, 20, 40 });
+    canvas.waitForFrames (3);
+
+    canvas.setOpenGLEnabled (false);
+    canvas.add (late, { 20, 0, 20, 40 });
+    EXPECT_TRUE (shows (canvas.takePicture(), 30, 20, red));
+
+    canvas.setOpenGLEnabled (true);
+    const auto picture = canvas.takePicture();
+    EXPECT_TRUE (shows (picture, 10, 20, red));
+    EXPECT_TRUE (shows (picture, 30, 20, red));
+    EXPECT_EQ (early.events, "init closing off on init ");
+    EXPECT_EQ (late.events, "off on init ");
+}
+
+TEST (OpenGL2DComponent, PaintsItselfWhenItsShaderIsRejected)
+{
+    test::Canvas canvas (40, 40);
+    Recorder broken;
+    broken.fragmentMainCode += "not GLSL";
+    canvas.add (broken, canvas.getLocalBounds());
+
+    EXPECT_TRUE (shows (canvas.takePicture(), 20, 20, black));
+    EXPECT_EQ (broken.events, "init ");
+    EXPECT_TRUE (shows (broken.createComponentSnapshot (broken.getLocalBounds()), 20, 20, red));
+}
+
+TEST (OpenGL2DComponent, PaintsWithJuceGraphicsInsideItsViewportAtAnyScale)
+{
+    struct Painter : OpenGL2DComponent
+    {
+        Painter() : OpenGL2DComponent (GL_TRIANGLES) { drawJuceGraphics = true; }
+        ~Painter() override { leaveRenderList(); }
+
+        void paintWithJuceGraphics (juce::Graphics& g) override
+        {
+            g.setColour (lime);
+            g.fillRect (0, 0, 10, 10);
+        }
+    };
+
+    juce::Desktop::getInstance().setGlobalScaleFactor (2.0f);
+    {
+        test::Canvas canvas (60, 60);
+        Painter painter;
+        BackgroundGradient veil (white.withAlpha (0.5f), white.withAlpha (0.5f));
+        canvas.add (painter, { 20, 10, 20, 20 });
+        canvas.add (veil, { 0, 50, 10, 10 });
+
+        const auto picture = canvas.takePicture();
+        EXPECT_EQ (painter.getRenderingScale(), 2.0f);
+        EXPECT_TRUE (shows (picture, 40, 20, lime));
+        EXPECT_TRUE (shows (picture, 59, 39, lime));
+        EXPECT_TRUE (shows (picture, 61, 39, black));
+        EXPECT_TRUE (shows (picture, 10, 110, juce::Colour::greyLevel (0.5f)));
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+}
+
+TEST (OpenGL2DComponent, TakesTheLastVisibilityAskedForOnAnotherThread)
+{
+    BackgroundGradient shown (red, red), hiddenAgain (red, red);
+    auto deleted = std::make_unique<BackgroundGradient> (red, red);
+
+    std::thread (
+        [&]
+        {
+            for (auto* component : { &shown, &hiddenAgain, deleted.get() })
+                component->setVisible (true);
+
+            hiddenAgain.setVisible (false);
+        })
+        .join();
+
+    EXPECT_FALSE (shown.isVisible());
+    deleted.reset();
+    test::deliverPendingMessages();
+    EXPECT_TRUE (shown.isVisible());
+    EXPECT_FALSE (hiddenAgain.isVisible());
+}
+
+TEST (DataPlot, AllocatesNothingForAFrameWithOpenGL)
+{
+    test::Canvas canvas (100, 100);
+    DataPlot plot ({ .fillType = DataPlot::FillType::toBottom, .drawAsSteps = true });
+    canvas.add (plot, canvas.getLocalBounds());
+    canvas.waitForFrames (3);
+    ASSERT_TRUE (plot.isDrawnByOpenGL());
+
+    const Values values { 0.0f, 0.3f, 1.0f };
+    plot.drawData (values, values);
+
+    const test::AllocationCounter allocations;
+    plot.drawData (values, values);
+    EXPECT_EQ (allocations.count(), 0u);
+}
+
+/** One of each plot, a level below a plain component. */
+struct Panel : juce::Component
+{
+    Panel()
+    {
+        plot.setAlphaBlend (true);
+
+        for (auto* child : std::initializer_list<juce::Component*> { &background, &grid, &texture, &plot, &meter })
+            addAndMakeVisible (child);
+    }
+
+    void resized() override
+    {
+        for (auto* child : getChildren())
+            child->setBounds (getLocalBounds());
+    }
+
+    void feed (size_t size)
+    {
+        const Values values (size, 0.5f);
+        plot.drawData (values, values);
+        meter.setLevels (0.1f, 0.2f, 0.3f);
+    }
+
+    void change (juce::Random& random)
+    {
+        const auto colour = juce::Colour ((juce::uint32) random.nextInt());
+        const auto size = 1 + random.nextInt (40);
+
+        setBounds (random.nextInt (20), random.nextInt (20), size, size);
+        setAlpha (random.nextFloat());
+        plot.setVisible (random.nextInt (4) != 0);
+        background.setGradient (juce::ColourGradient::vertical (colour, 0.0f, red, 1.0f));
+        grid.setYAxis (Axis().withInverted (random.nextBool()));
+        texture.getImage().setSize (size, size);
+        texture.getImage().fill (colour);
+        plot.setLineColour (colour);
+        plot.setFillGradient (juce::ColourGradient::vertical (red, 0.0f, colour, 1.0f));
+        plot.setVerticalAlphaBlendValues (Values ((size_t) size, 0.5f), 0);
+        meter.setHeadColour (1, colour);
+        feed ((size_t) size);
+    }
+
+    BackgroundGradient background { red, blue };
+    Grid grid { Axis(), Axis(), Values { 0.5f }, Values { 0.25f }, white, 1.0f };
+    TextureComponent texture { 2, 2, GL_LINEAR, GL_REPEAT };
+    DataPlot plot { { .fillType = DataPlot::FillType::toBottom } };
+    MeterPlot meter { { .colour = red, .headSize = 0.1f }, { .colour = green }, { .colour = blue } };
+};
+
+// It takes the address and thread sanitizers to get the most out of this one.
+TEST (OpenGL2D, KeepsDrawingWhileComponentsAreAddedChangedAndDeleted)
+{
+    test::Canvas canvas (80, 80);
+    Panel lasting;
+    canvas.add (lasting, { 0, 0, 40, 40 });
+    canvas.onEachFrame ([&, size = 0u]() mutable { lasting.feed (++size % 7); });
+    canvas.startContinuousRepainting();
+    juce::Random random (1);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        auto passing = std::make_unique<Panel>();
+        canvas.add (*passing, { 20, 20, 40, 40 });
+        canvas.waitForFrames (3);
+        ASSERT_EQ (passing->background.isDrawnByOpenGL(), canvas.isOpenGLEnabled());
+
+        // Changes that need no repaint leave the render thread running freely beside this one.
+        for (int i = 0; i < 20; ++i)
+            passing->feed ((size_t) i);
+
+        if (round % 2 == 0)
+        {
+            passing->change (random);
+            lasting.change (random);
+        }
+
+        if (round % 12 >= 10)
+            canvas.setOpenGLEnabled (! canvas.isOpenGLEnabled());
+    }
+
+    BackgroundGradient last (lime, lime);
+    canvas.add (last, canvas.getLocalBounds());
+    EXPECT_TRUE (shows (canvas.takePicture(), 70, 70, lime));
+    canvas.stopRendering();
+}
+
+TEST (TextureImage, GivesItsUnitBackOnlyOnce)
+{
+    test::Canvas canvas (20, 20);
+
+    canvas.onEachFrame (
+        []
+        {
+            std::vector<bool> units { true, true, false, false };
+            TextureImage first, second, third, tooMany;
+            first.createTexture (units);
+            second.createTexture (units);
+            first.releaseTexture();
+            third.createTexture (units);
+            first.releaseTexture();
+            tooMany.createTexture (units);
+            tooMany.bindTexture();
+
+            EXPECT_EQ (second.getTextureUnit(), 3);
+            EXPECT_EQ (third.getTextureUnit(), 2);
+            EXPECT_EQ (tooMany.getTextureUnit(), -1);
+        });
+
+    canvas.waitForFrames (1);
+}
+
+TEST (OpenGLPerformanceMonitor, ListsRenderersWithTheirFigures)
+{
+    auto* monitor = OpenGLPerformanceMonitor::getInstance();
+    EXPECT_FALSE (monitor->isVisible());
+
+    juce::Component editor ("Editor");
+    auto* removed = monitor->addNewRenderer (&editor);
+    auto* busy = monitor->addNewRenderer (&editor);
+    monitor->addNewRenderer (nullptr);
+    monitor->removeRenderer (removed);
+    EXPECT_TRUE (monitor->isVisible());
+
+    // The monitor's own timer comes round, and finds that nothing was drawn.
+    ASSERT_TRUE (test::waitUntil ([&] { return monitor->getFigures()[0].msPerFrame == -1.0; }));
+
+    monitor->stopTimer();
+    busy->frames += 30;
+    busy->ticks += juce::Time::secondsToHighResolutionTicks (0.25);
+    monitor->hiResTimerCallback();
+
+    const auto figures = monitor->getFigures();
+    ASSERT_EQ (figures.size(), 2u);
+    EXPECT_EQ (figures[0].framesPerSecond, 60.0);
+    EXPECT_NEAR (figures[0].msPerFrame, 8.33, 0.01);
+    EXPECT_EQ (figures[1].rendererName, "Unknown");
+
+    test::deliverPendingMessages();
+    test::savePicture (monitor->createComponentSnapshot (monitor->getLocalBounds()), "opengl-monitor");
+
+    monitor->closeButtonPressed();
+    monitor->removeRenderer (busy);
+    monitor->hiResTimerCallback();
+    EXPECT_EQ (monitor->getContentComponent(), nullptr);
+
+    OpenGLPerformanceMonitor::deleteInstance();
+    EXPECT_EQ (OpenGLPerformanceMonitor::getInstance(), nullptr);
+}
+} // namespace
+} // namespace tarn
