@@ -9,8 +9,8 @@ namespace tarn
 {
 /** A developer's window that lists renderers with their frame rate and their time for each frame.
 
-    There is one in the process, and none again once it has been deleted. It opens when the first renderer is added. Members
-    belong to the message thread unless they say otherwise.
+    There is one in the process, and none again once it has been deleted. It opens when the first renderer is added.
+   Members belong to the message thread unless they say otherwise.
 */
 class OpenGLPerformanceMonitor final : public juce::DocumentWindow,
                                        public juce::DeletedAtShutdown,

@@ -44,14 +44,18 @@ BarPlot::BarPlot (const Options& optionsToUse)
     vertexMainCode = "    colourOut = colourIn;\n";
 
     const auto code = createShaderCode ("colourOut");
-    fragmentInitCode = juce::String (hasHead() ? "uniform vec4 colourHead;\n" : "") + "varying vec4 colourOut;\n" + code[0] + "\n";
+    fragmentInitCode =
+        juce::String (hasHead() ? "uniform vec4 colourHead;\n" : "") + "varying vec4 colourOut;\n" + code[0] + "\n";
     fragmentMainCode = code[1] + "    vec4 outputColour = inputColour;\n";
 
     for (int i = 0; i < options.gradient.getNumColours(); ++i)
-        addUniform (getStopUniformName (i), [this, i] (auto* u) { gl::setUniform (*u, options.gradient.getColour (i)); }, false);
+        addUniform (
+            getStopUniformName (i), [this, i] (auto* u) { gl::setUniform (*u, options.gradient.getColour (i)); },
+            false);
 
     if (hasHead())
-        addUniform ("colourHead", [this] (auto* u) { gl::setUniform (*u, options.headColour); }, false);
+        addUniform (
+            "colourHead", [this] (auto* u) { gl::setUniform (*u, options.headColour); }, false);
 }
 
 BarPlot::~BarPlot()
@@ -72,7 +76,8 @@ juce::StringArray BarPlot::createShaderCode (const juce::String& varyingName) co
     const auto unlessHead = hasHead() ? v + ".a < -0.5 ? colourHead : " : juce::String();
     const auto stops = gl::createColourStopCode (options.gradient, getPositionAlongBar (options.orientation));
 
-    auto main = "     inputColour = " + v + ";\n     inputColour = " + unlessHead + "mix(" + v + ", inputColour, 0.5);\n";
+    auto main =
+        "     inputColour = " + v + ";\n     inputColour = " + unlessHead + "mix(" + v + ", inputColour, 0.5);\n";
 
     if (options.gradient.getNumColours() > 0)
         main << stops[1] << "    inputColour = " << unlessHead << "mix(inputColour, " << v << ", " << v << ".a);\n";
@@ -122,7 +127,8 @@ bool BarPlot::growsTowardsOrigin() const noexcept
 
 void BarPlot::updateBar (size_t index)
 {
-    const auto isVertical = options.orientation == Orientation::upwards || options.orientation == Orientation::downwards;
+    const auto isVertical =
+        options.orientation == Orientation::upwards || options.orientation == Orientation::downwards;
     const auto across = isVertical ? bounds.getWidth() : bounds.getHeight();
     const auto fullLength = isVertical ? bounds.getHeight() : bounds.getWidth();
 
@@ -131,7 +137,10 @@ void BarPlot::updateBar (size_t index)
     const auto offset = (thickness + gap) * (float) (options.reversed ? bars.size() - 1 - index : index);
 
     const auto areaAlongBar = [&] (float start, float length)
-    { return isVertical ? juce::Rectangle (offset, start, thickness, length) : juce::Rectangle (start, offset, length, thickness); };
+    {
+        return isVertical ? juce::Rectangle (offset, start, thickness, length)
+                          : juce::Rectangle (start, offset, length, thickness);
+    };
 
     auto& bar = bars[index];
     const auto length = fullLength * bar.proportion;
@@ -147,8 +156,8 @@ void BarPlot::updateBar (size_t index)
         const auto start = std::min ({ end + half, fullLength, std::max (end - half, 0.0f) });
         bar.headArea = areaAlongBar (start, std::min (2.0f * half, length));
 
-        gl::setQuad (gl::toQuad (bar.headArea, bounds), quads.subspan (gl::floatsPerColouredQuad), headMarker, headMarker,
-                     headMarker, headMarker);
+        gl::setQuad (gl::toQuad (bar.headArea, bounds), quads.subspan (gl::floatsPerColouredQuad), headMarker,
+                     headMarker, headMarker, headMarker);
     }
 }
 
@@ -205,10 +214,13 @@ void BarPlot::updateFallbackGradient()
         return;
 
     const auto flip = growsTowardsOrigin();
-    fallbackGradient = { stops.getColour (flip ? last : 0), {}, stops.getColour (flip ? 0 : last), bounds.getBottomRight(), false };
+    fallbackGradient = {
+        stops.getColour (flip ? last : 0), {}, stops.getColour (flip ? 0 : last), bounds.getBottomRight(), false
+    };
 
     for (int i = 1; i < last; ++i)
-        fallbackGradient.addColour (flip ? 1.0 - stops.getColourPosition (i) : stops.getColourPosition (i), stops.getColour (i));
+        fallbackGradient.addColour (flip ? 1.0 - stops.getColourPosition (i) : stops.getColourPosition (i),
+                                    stops.getColour (i));
 }
 
 void BarPlot::resized()

@@ -25,7 +25,8 @@ public:
 
     struct Options
     {
-        /** Only its stops count: from 0 at the bar's base to 1 at its full length. They show through the bar's colour. */
+        /** Only its stops count: from 0 at the bar's base to 1 at its full length. They show through the bar's colour.
+         */
         juce::ColourGradient gradient {};
         juce::Colour colour {};
         Orientation orientation = Orientation::upwards;

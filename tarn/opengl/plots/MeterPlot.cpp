@@ -9,7 +9,8 @@ MeterPlot::MeterPlot (const BarPlot::Options& first, const BarPlot::Options& sec
         addAndMakeVisible (*bar);
 }
 
-void MeterPlot::setLevels (float first, float second, float third, float firstColour, float secondColour, float thirdColour)
+void MeterPlot::setLevels (
+    float first, float second, float third, float firstColour, float secondColour, float thirdColour)
 {
     bars[1]->setValue (first, firstColour);
     bars[0]->setValue (second, secondColour);

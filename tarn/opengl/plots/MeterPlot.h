@@ -9,8 +9,8 @@ namespace tarn
 {
 /** Three bars over the same area, for three levels of one signal.
 
-    The second bar is at the back and the third in front. Keys count from the back: 0 is the second bar, 1 the first and 2
-    the third. Other keys are ignored.
+    The second bar is at the back and the third in front. Keys count from the back: 0 is the second bar, 1 the first and
+   2 the third. Other keys are ignored.
 */
 class MeterPlot : public juce::Component, public TooltipClient
 {

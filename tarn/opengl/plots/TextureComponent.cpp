@@ -16,7 +16,8 @@ TextureComponent::TextureComponent (int width, int height, int filterToUse, int 
     fragmentMainCode = "vec4 outputColour = texture2D (texSampler, posNorm);\n"
                        "outputColour.rgb /= max (outputColour.a, 0.001);\n";
 
-    addUniform ("texSampler", [this] (Uniform* uniform) { image.setSampler (*uniform); }, true);
+    addUniform (
+        "texSampler", [this] (Uniform* uniform) { image.setSampler (*uniform); }, true);
 }
 
 TextureComponent::~TextureComponent()

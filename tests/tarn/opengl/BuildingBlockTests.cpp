@@ -26,11 +26,13 @@ TEST (ShaderCode, IsTranslatedOnlyForNewerDrivers)
     component.setAlphaBlend (true);
 
     const auto old = gl::parseLanguageVersion ("1.20");
-    EXPECT_TRUE (component.createVertexShaderCode ("", old).contains ("varying vec2 posNorm;\nattribute vec2 position;"));
+    EXPECT_TRUE (
+        component.createVertexShaderCode ("", old).contains ("varying vec2 posNorm;\nattribute vec2 position;"));
     EXPECT_TRUE (component.createFragmentShaderCode ("", old).contains ("texture2D (alphaBlendUni, posNorm).a;"));
 
     EXPECT_TRUE (component.createVertexShaderCode ("", 1.3).contains ("out vec2 posNorm;\nin vec2 position;"));
-    EXPECT_TRUE (component.createFragmentShaderCode ("#version 130\n", 1.3).startsWith ("#version 130\nout  vec4 fragColor;\n"));
+    EXPECT_TRUE (
+        component.createFragmentShaderCode ("#version 130\n", 1.3).startsWith ("#version 130\nout  vec4 fragColor;\n"));
 }
 
 TEST (ShaderCode, WritesNumbersAndColourStops)
@@ -50,8 +52,8 @@ TEST (Grid, ListsValuesUpToTheEndOfARange)
     EXPECT_THAT (Grid::createEvenlySpacedValues (Axis().withInverted (true), 3), ElementsAre (1.0f, 0.5f, 0.0f));
 
     EXPECT_THAT (Grid::createLogarithmicValues ({ 76.0f, 20000.0f }, 10.0f),
-                 ElementsAre (80, 90, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000,
-                              8000, 9000, 10000, 20000));
+                 ElementsAre (80, 90, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000,
+                              7000, 8000, 9000, 10000, 20000));
 }
 
 TEST (Grid, ListsNothingForStepsThatNeverArrive)

@@ -96,7 +96,8 @@ private:
 
             for (int y = 0; y < pixels.height; ++y)
             {
-                glReadPixels (0, pixels.height - 1 - y, pixels.width, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixels.getLinePointer (y));
+                glReadPixels (0, pixels.height - 1 - y, pixels.width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                              pixels.getLinePointer (y));
 
                 for (int x = 0; x < pixels.width; ++x)
                     reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->setAlpha (0xff);
@@ -126,6 +127,7 @@ inline testing::AssertionResult shows (const juce::Image& picture, int x, int y,
     if (distance (actual, expected) <= 4)
         return testing::AssertionSuccess();
 
-    return testing::AssertionFailure() << actual.toString() << " at " << x << ", " << y << ", not " << expected.toString();
+    return testing::AssertionFailure() << actual.toString() << " at " << x << ", " << y << ", not "
+                                       << expected.toString();
 }
 } // namespace test

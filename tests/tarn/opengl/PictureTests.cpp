@@ -24,8 +24,8 @@ juce::ColourGradient plain (juce::Colour colour)
     return juce::ColourGradient::vertical (colour, 0.0f, colour, 1.0f);
 }
 
-/** Whether each channel lies within what the other picture has around that place. That forgives an edge which only one of
-    the two has smoothed, and nothing else. */
+/** Whether each channel lies within what the other picture has around that place. That forgives an edge which only one
+   of the two has smoothed, and nothing else. */
 bool isExplainedBy (const juce::Image& other, juce::Colour colour, int x, int y)
 {
     constexpr int tolerance = 12;
@@ -52,6 +52,7 @@ bool isExplainedBy (const juce::Image& other, juce::Colour colour, int x, int y)
 std::array<juce::Image, 2> drawBothWays (test::Canvas& canvas, const juce::String& name)
 {
     const auto withOpenGL = canvas.takePicture();
+    EXPECT_TRUE (canvas.isOpenGLEnabled());
     canvas.setOpenGLEnabled (false);
     const auto inSoftware = canvas.takePicture();
 
@@ -73,7 +74,8 @@ void expectAlike (const std::array<juce::Image, 2>& pictures, int strayPixelsAll
 
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            numStray += ! isExplainedBy (a, b.getPixelAt (x, y), x, y) || ! isExplainedBy (b, a.getPixelAt (x, y), x, y);
+            numStray +=
+                ! isExplainedBy (a, b.getPixelAt (x, y), x, y) || ! isExplainedBy (b, a.getPixelAt (x, y), x, y);
 
     EXPECT_LE (numStray, strayPixelsAllowed);
 }
@@ -82,7 +84,11 @@ TEST (Pictures, ASpectrumHasFullScaleAtTheTopAndMeetsItsGrid)
 {
     test::Canvas canvas (300, 120);
     Grid grid (Axis(), levelAxis, Values { 0.0f, 0.25f, 1.0f }, Values { -15.0f }, blue, 2.0f);
-    DataPlot plot ({ .lineThickness = 4.0f, .lineColour = red, .fillGradient = plain (green), .fillType = FillType::toBottom, .yAxis = levelAxis });
+    DataPlot plot ({ .lineThickness = 4.0f,
+                     .lineColour = red,
+                     .fillGradient = plain (green),
+                     .fillType = FillType::toBottom,
+                     .yAxis = levelAxis });
     canvas.add (grid, canvas.getLocalBounds());
     canvas.add (plot, canvas.getLocalBounds());
 
@@ -115,7 +121,9 @@ TEST (Pictures, EachFillTypeCoversItsSideOfTheCurve)
 {
     // The curve falls from the top left to the bottom right, and the second curve crosses it in the middle.
     const Values x { 0.1f, 0.5f, 0.9f }, y { 0.1f, 0.5f, 0.9f }, second { 0.9f, 0.5f, 0.1f };
-    const std::array<juce::Point<int>, 6> probes { { { 50, 20 }, { 50, 80 }, { 20, 40 }, { 20, 60 }, { 80, 40 }, { 5, 50 } } };
+    const std::array<juce::Point<int>, 6> probes {
+        { { 50, 20 }, { 50, 80 }, { 20, 40 }, { 20, 60 }, { 80, 40 }, { 5, 50 } }
+    };
 
     const std::vector<std::pair<FillType, std::string>> cases {
         { FillType::none, "......" },
@@ -134,18 +142,25 @@ TEST (Pictures, EachFillTypeCoversItsSideOfTheCurve)
 
     for (const auto& [type, covered] : cases)
     {
-        auto* plot = plots.add (new DataPlot ({ .lineThickness = 0.0f, .fillGradient = plain (orange), .fillType = type }));
+        auto* plot =
+            plots.add (new DataPlot ({ .lineThickness = 0.0f, .fillGradient = plain (orange), .fillType = type }));
         canvas.add (*plot, { 100 * (plots.size() - 1), 0, 100, 100 });
     }
 
-    canvas.onEachFrame ([&] { for (auto* plot : plots) plot->drawData (x, y, second); });
+    canvas.onEachFrame (
+        [&]
+        {
+            for (auto* plot : plots)
+                plot->drawData (x, y, second);
+        });
     const auto pictures = drawBothWays (canvas, "fills");
     expectAlike (pictures, 12);
 
     for (const auto& picture : pictures)
         for (size_t i = 0; i < cases.size(); ++i)
             for (size_t p = 0; p < probes.size(); ++p)
-                EXPECT_TRUE (shows (picture, 100 * (int) i + probes[p].x, probes[p].y, cases[i].second[p] == '#' ? orange : black));
+                EXPECT_TRUE (shows (picture, 100 * (int) i + probes[p].x, probes[p].y,
+                                    cases[i].second[p] == '#' ? orange : black));
 }
 
 TEST (Pictures, LinesKeepTheirWidthThroughJointsAndSteps)
@@ -161,7 +176,12 @@ TEST (Pictures, LinesKeepTheirWidthThroughJointsAndSteps)
         canvas.add (*plots[i], { 200 * (int) i, 0, 200, 120 });
 
     const Values x { 0.05f, 0.2f, 0.35f, 0.5f, 0.65f, 0.8f, 0.95f }, y { 0.25f, 0.5f, 0.75f, 0.4f, 0.75f, 0.75f, 0.5f };
-    canvas.onEachFrame ([&] { for (auto* plot : plots) plot->drawData (x, y); });
+    canvas.onEachFrame (
+        [&]
+        {
+            for (auto* plot : plots)
+                plot->drawData (x, y);
+        });
 
     const auto pictures = drawBothWays (canvas, "joints");
     expectAlike (pictures, 12);
@@ -178,13 +198,16 @@ TEST (Pictures, LinesKeepTheirWidthThroughJointsAndSteps)
 TEST (Pictures, EmptyAndBrokenDataDrawNothing)
 {
     test::Canvas canvas (200, 60);
-    DataPlot emptied ({ .fillGradient = plain (red), .fillType = FillType::toTop, .jointStyle = juce::PathStrokeType::beveled });
-    DataPlot silent ({ .lineThickness = 0.0f, .fillGradient = plain (red), .fillType = FillType::toBottom, .yAxis = levelAxis });
+    DataPlot emptied (
+        { .fillGradient = plain (red), .fillType = FillType::toTop, .jointStyle = juce::PathStrokeType::beveled });
+    DataPlot silent (
+        { .lineThickness = 0.0f, .fillGradient = plain (red), .fillType = FillType::toBottom, .yAxis = levelAxis });
     BackgroundGradient withoutStops { juce::ColourGradient() };
     TextureComponent withoutPixels (0, -1, GL_NEAREST, GL_REPEAT);
     BarPlot bar ({ .colour = red });
 
-    for (auto* component : std::initializer_list<juce::Component*> { &emptied, &silent, &withoutStops, &withoutPixels, &bar })
+    for (auto* component :
+         std::initializer_list<juce::Component*> { &emptied, &silent, &withoutStops, &withoutPixels, &bar })
         canvas.add (*component, canvas.getLocalBounds());
 
     bar.setValue (NAN);
@@ -208,7 +231,9 @@ TEST (Pictures, GradientsRunUpwardsAndMayHaveHardEdges)
 {
     test::Canvas canvas (300, 100);
     BackgroundGradient smooth (white, black), hardEdged (red, red);
-    DataPlot linear ({ .lineThickness = 0.0f, .fillGradient = Gradient::vertical (black, 0.0f, white, 1.0f, false), .fillType = FillType::toBottom });
+    DataPlot linear ({ .lineThickness = 0.0f,
+                       .fillGradient = Gradient::vertical (black, 0.0f, white, 1.0f, false),
+                       .fillType = FillType::toBottom });
     canvas.add (smooth, { 0, 0, 100, 100 });
     canvas.add (hardEdged, { 100, 0, 100, 100 });
     canvas.add (linear, { 200, 0, 100, 100 });
@@ -266,9 +291,10 @@ TEST (Pictures, BarsGrowFromTheirEdgeAndCarryTheirHead)
     expectAlike (pictures);
 
     const std::vector<std::tuple<int, int, juce::Colour>> expected {
-        { 50, 69, black },  { 50, 70, yellow },  { 50, 79, yellow }, { 50, 80, green },  { 160, 19, green }, { 160, 29, yellow },
-        { 289, 50, black }, { 290, 50, yellow }, { 319, 50, green }, { 330, 50, green }, { 359, 50, yellow }, { 469, 90, blue },
-        { 472, 90, black }, { 510, 15, red },    { 570, 10, black }, { 570, 30, blue },  { 570, 60, red },   { 570, 90, white },
+        { 50, 69, black },   { 50, 70, yellow }, { 50, 79, yellow },  { 50, 80, green },  { 160, 19, green },
+        { 160, 29, yellow }, { 289, 50, black }, { 290, 50, yellow }, { 319, 50, green }, { 330, 50, green },
+        { 359, 50, yellow }, { 469, 90, blue },  { 472, 90, black },  { 510, 15, red },   { 570, 10, black },
+        { 570, 30, blue },   { 570, 60, red },   { 570, 90, white },
     };
 
     for (const auto& picture : pictures)

@@ -21,9 +21,23 @@ using namespace juce::Colours;
 using test::shows;
 using Values = std::vector<float>;
 
-void expectFallbackToSoftware (float minimumVersion, const juce::String& startOfVersion)
+// CMakeLists.txt runs this again with drivers that really are poor. With a good one it asks for more than any has.
+TEST (OpenGL2D, GoesOnInSoftwareWhenTheDriverWillNotDo)
 {
-    test::Canvas canvas (60, 60, minimumVersion);
+    const auto* poorVersion = std::getenv ("POOR_OPENGL_VERSION");
+
+    // In a host that has no handler of its own, an X error ends the process.
+    const auto previousHandler = XSetErrorHandler (
+        [] (Display*, XErrorEvent* error)
+        {
+            constexpr int firstExtensionRequest = 128;
+            EXPECT_LT (error->request_code, firstExtensionRequest) << "A GLX error has reached the host";
+            return 0;
+        });
+
+    const juce::ScopeGuard restoreHandler { [&] { XSetErrorHandler (previousHandler); } };
+
+    test::Canvas canvas (60, 60, poorVersion != nullptr ? 3.2f : 9.9f);
     DataPlot plot ({ .lineThickness = 6.0f });
     canvas.add (plot, canvas.getLocalBounds());
     canvas.onEachFrame ([&] { plot.drawData (Values { 0.0f, 1.0f }, Values { 0.5f, 0.5f }); });
@@ -31,28 +45,12 @@ void expectFallbackToSoftware (float minimumVersion, const juce::String& startOf
 
     ASSERT_TRUE (test::waitUntil ([&] { return ! canvas.isOpenGLEnabled(); }));
     EXPECT_TRUE (shows (canvas.takePicture(), 30, 30, white));
-
     ASSERT_EQ (canvas.rejectedVersions.size(), 1);
-    EXPECT_TRUE (canvas.rejectedVersions[0].startsWith (startOfVersion)) << canvas.rejectedVersions[0];
-}
 
-TEST (OpenGL2D, GoesOnInSoftwareWhenTheContextIsOlderThanItNeeds)
-{
-    expectFallbackToSoftware (9.9f, "4.");
-}
-
-TEST (OpenGL2D, DISABLED_GoesOnInSoftwareWithAPoorDriver)
-{
-    // In a host that has no handler of its own, an X error ends the process.
-    const auto handler = [] (Display*, XErrorEvent* error) -> int
-    {
-        constexpr int firstExtensionRequest = 128;
-        EXPECT_LT (error->request_code, firstExtensionRequest) << "A GLX error has reached the host";
-        return 0;
-    };
-
-    XSetErrorHandler (handler);
-    expectFallbackToSoftware (3.2f, juce::SystemStats::getEnvironmentVariable ("MESA_GL_VERSION_OVERRIDE", {}));
+    if (poorVersion != nullptr)
+        EXPECT_EQ (canvas.rejectedVersions[0].substring (0, 3), poorVersion);
+    else
+        EXPECT_GE (canvas.rejectedVersions[0].getFloatValue(), 3.2f);
 }
 
 TEST (OpenGL2D, MovesAViewportIntoTheParentAndCutsTheScissorBox)
