@@ -75,8 +75,11 @@ private:
     void drawPauseSign (juce::Graphics& g, float size) const
     {
         const auto y = juce::roundToInt (((float) getHeight() - size) / 2.0f);
-        const juce::Rectangle bar (juce::roundToInt (1.2f * (float) y), y, (int) std::ceil (size / 3.0f),
-                                   juce::roundToInt (size));
+        const auto barWidth = (int) std::ceil (size / 3.0f);
+
+        // Each bar keeps a pixel clear of the middle, or the two would merge into a block.
+        const auto x = juce::jmin (juce::roundToInt (1.2f * (float) y), getWidth() / 2 - barWidth - 1);
+        const juce::Rectangle bar (x, y, barWidth, juce::roundToInt (size));
 
         g.fillRect (bar);
         g.fillRect (bar.withX (getWidth() - bar.getRight()));

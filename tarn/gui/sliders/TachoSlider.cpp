@@ -2,6 +2,8 @@
 
 #include "tarn/gui/Callbacks.h"
 
+#include <optional>
+
 namespace tarn
 {
 namespace
@@ -32,6 +34,7 @@ constexpr ColourMapping valueBoxColourMap[] {
 // The dial is given the press and the release, so that its listeners see a drag of the box as one gesture.
 void TachoSlider::ValueBox::mouseDown (const juce::MouseEvent& event)
 {
+    pressed = true;
     TextBoxSlider::mouseDown (event);
     owner.mouseDown (event);
 }
@@ -40,6 +43,7 @@ void TachoSlider::ValueBox::mouseUp (const juce::MouseEvent& event)
 {
     TextBoxSlider::mouseUp (event);
     owner.mouseUp (event);
+    pressed = false;
 }
 
 void TachoSlider::ValueBox::mouseDoubleClick (const juce::MouseEvent& event)
@@ -95,6 +99,12 @@ void TachoSlider::updateValueBox()
 
 void TachoSlider::sliderValueChanged (juce::Slider*)
 {
+    // A typed or scrolled value comes without a press, and needs a gesture of its own.
+    std::optional<ScopedDragNotification> gesture;
+
+    if (! valueBox->isPressed())
+        gesture.emplace (*this);
+
     setValue (valueBox->getValue(), juce::sendNotificationSync);
 }
 

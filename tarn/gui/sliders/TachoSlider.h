@@ -24,12 +24,15 @@ public:
         }
         double valueToProportionOfLength (double value) override { return owner.valueToProportionOfLength (value); }
 
+        bool isPressed() const { return pressed; }
+
         void mouseDown (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
         void mouseDoubleClick (const juce::MouseEvent&) override;
 
     private:
         TachoSlider& owner;
+        bool pressed = false;
     };
 
     explicit TachoSlider (const juce::String& name);
