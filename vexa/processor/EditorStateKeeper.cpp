@@ -19,7 +19,7 @@ void EditorStateKeeper::editorOpened (ViewWrapper& editor)
 {
     {
         const std::scoped_lock lock (mutex);
-        openEditor = &editor;
+        openEditor.emplace (&editor);
         editorLacksViewState = cachedViewState != nullptr;
         editorLacksSetup = processingSetup.has_value();
     }
@@ -35,7 +35,7 @@ void EditorStateKeeper::editorOpened (ViewWrapper& editor)
 std::shared_ptr<const proto::state::Tree> EditorStateKeeper::getViewState()
 {
     if (mayTouchEditors())
-        if (auto editor = getOpenEditor())
+        if (auto editor = getOpenEditor().value_or (nullptr))
             refreshViewState (*editor);
 
     const std::scoped_lock lock (mutex);
@@ -65,16 +65,27 @@ void EditorStateKeeper::setProcessingSetup (const ProcessingSetup& setup)
 }
 
 // Any thread may copy the pointer. Only the message thread may look at where it leads.
-EditorStateKeeper::EditorPointer EditorStateKeeper::getOpenEditor() const
+std::optional<EditorStateKeeper::EditorPointer> EditorStateKeeper::getOpenEditor() const
 {
     const std::scoped_lock lock (mutex);
     return openEditor;
 }
 
+// Message thread, with the mutex held.
+bool EditorStateKeeper::isOpenEditor (const ViewWrapper& editor) const
+{
+    return openEditor.has_value() && openEditor->getComponent() == &editor;
+}
+
 void EditorStateKeeper::updateOpenEditor()
 {
+    const auto open = getOpenEditor();
+
+    if (! open.has_value())
+        return;
+
     // If the editor is still there, then so are we.
-    auto update = [this, editor = getOpenEditor()]() mutable
+    auto update = [this, editor = *open]() mutable
     {
         if (editor != nullptr)
         {
@@ -123,13 +134,17 @@ void EditorStateKeeper::refreshViewState (ViewWrapper& editor)
     auto state = editor.getViewState();
     const std::scoped_lock lock (mutex);
 
-    if (openEditor == &editor && ! editorLacksViewState)
+    if (isOpenEditor (editor) && ! editorLacksViewState)
         cachedViewState = std::move (state);
 }
 
 void EditorStateKeeper::keepViewStateOnClose (ViewWrapper& editor)
 {
     refreshViewState (editor);
+
+    if (const std::scoped_lock lock (mutex); isOpenEditor (editor))
+        openEditor.reset();
+
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 } // namespace vexa

@@ -31,7 +31,8 @@ public:
 private:
     using EditorPointer = juce::Component::SafePointer<ViewWrapper>;
 
-    EditorPointer getOpenEditor() const;
+    std::optional<EditorPointer> getOpenEditor() const;
+    bool isOpenEditor (const ViewWrapper& editor) const;
     void updateOpenEditor();
     void applyRestoredViewState (ViewWrapper& editor);
     void applyProcessingSetup (ViewWrapper& editor);
@@ -41,7 +42,7 @@ private:
     juce::AudioProcessor& processor;
 
     mutable std::mutex mutex;
-    EditorPointer openEditor;
+    std::optional<EditorPointer> openEditor;
     std::shared_ptr<const proto::state::Tree> cachedViewState;
     std::optional<ProcessingSetup> processingSetup;
 

@@ -7,6 +7,7 @@
 #include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/util/message_differencer.h>
 
+#include <fstream>
 #include <future>
 #include <random>
 
@@ -171,6 +172,19 @@ std::string mutate (std::string bytes, std::mt19937& random)
     return bytes;
 }
 
+/** Counts memory that was asked for even if it was never touched, or has been freed since. */
+std::int64_t peakAddressSpaceInMegabytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::int64_t kilobytes = 0;
+
+    for (std::string word; status >> word;)
+        if (word == "VmPeak:" && status >> kilobytes)
+            return kilobytes / 1024;
+
+    throw std::runtime_error ("The system doesn't tell its peak memory");
+}
+
 TEST (SavedState, SurvivesDamageAndChangesNothingIfItCannotBeParsed)
 {
     const google::protobuf::LogSilencer quiet;
@@ -182,6 +196,7 @@ TEST (SavedState, SurvivesDamageAndChangesNothingIfItCannotBeParsed)
     const auto original = save (*source);
     source.reset();
 
+    const auto peakBefore = peakAddressSpaceInMegabytes();
     std::mt19937 random (1);
     int numRejected = 0;
     constexpr int numRounds = 1500;
@@ -212,6 +227,7 @@ TEST (SavedState, SurvivesDamageAndChangesNothingIfItCannotBeParsed)
         }
     }
 
+    EXPECT_LT (peakAddressSpaceInMegabytes() - peakBefore, 1024);
     EXPECT_GT (numRejected, numRounds / 10);
     EXPECT_LT (numRejected, numRounds / 2);
 }
