@@ -43,7 +43,7 @@ TEST (GainComputer, FollowsASoftKneeCurveWhereThereIsSomethingToDuck)
 
     computer.setDerivedParameters (makeFlatResult());
 
-    for (const auto [level, gain] : { std::pair { -65.0f, 0.0f }, { -60.0f, -0.625f }, { -55.0f, -2.5f }, { -40.0f, -10.0f } })
+    for (const auto& [level, gain] : { std::pair { -65.0f, 0.0f }, { -60.0f, -0.625f }, { -55.0f, -2.5f }, { -40.0f, -10.0f } })
         EXPECT_NEAR (nextGainInDecibels (computer, level), gain, 1.0e-3f) << level;
 
     computer.setDucking (0.5f);
@@ -94,7 +94,7 @@ TEST (BandGroups, HaveTheirBordersAndKernelLengths)
     for (const auto middleOfThree : { 9u, 28u, 47u, 64u, 83u })
         EXPECT_EQ (getMeanIndexOfGroup (44, middleOfThree - 1), static_cast<float> (middleOfThree));
 
-    for (const auto [numGroups, length] : { std::pair { 1, 93u }, { 2, 79u }, { 10, 46u }, { 44, 15u }, { 93, 0u } })
+    for (const auto& [numGroups, length] : { std::pair { 1, 93u }, { 2, 79u }, { 10, 46u }, { 44, 15u }, { 93, 0u } })
     {
         SpreadingKernel kernel;
         kernel.setResolution (numGroups);
@@ -154,7 +154,7 @@ TEST (MainProcessingModel, LinesItsTapsUpWithTheDuckerAtEveryRate)
 {
     const auto left = test::noise (20000, 0.5f, 1), right = test::noise (20000, 0.5f, 2), side = test::noise (20000, 0.5f, 3);
 
-    for (const auto [rate, latency] : { std::pair { 44100.0, 2048u }, { 96000.0, 4096u }, { 384000.0, 16384u } })
+    for (const auto& [rate, latency] : { std::pair { 44100.0, 2048u }, { 96000.0, 4096u }, { 384000.0, 16384u } })
     {
         Graph ducked (2, 1, rate), dry (2, 1, rate), monitored (2, 1, rate);
         ducked.mixer.setProcessedGain (1.0f);

@@ -202,7 +202,7 @@ TEST (LearningEngine, ReturnsToIdleWhenAJobFailsOrIsRefused)
     EXPECT_THAT (learner.takeEvents(), ElementsAre ("completed", testing::HasSubstr ("without an active deriver")));
 
     learner.prepare (false);
-    const test::HeldLearningThread held;
+    std::optional<test::HeldLearningThread> held (std::in_place);
 
     // The thread takes one more job out of the queue before it meets the lock, so one attempt may get through.
     const auto isRefused = [&]
@@ -218,6 +218,9 @@ TEST (LearningEngine, ReturnsToIdleWhenAJobFailsOrIsRefused)
 
     ASSERT_TRUE (isRefused() || isRefused());
     EXPECT_THAT (learner.takeEvents(), ElementsAre ("completed", "stopped"));
+
+    held.reset();
+    test::waitForLearningJobs();
 }
 
 TEST (LearningEngine, DestructionWaitsForARunningJobAndVoidsQueuedOnes)
@@ -231,7 +234,7 @@ TEST (LearningEngine, DestructionWaitsForARunningJobAndVoidsQueuedOnes)
     };
 
     running.collect();
-    hasStarted.get_future().wait();
+    ASSERT_EQ (hasStarted.get_future().wait_for (std::chrono::seconds (30)), std::future_status::ready);
     queued.collect();
     queued.engine.reset();
 
