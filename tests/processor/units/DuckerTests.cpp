@@ -24,7 +24,10 @@ BandArray filledWith (float value)
 /** A threshold of -60 dB, a ratio of 2 and a knee of 10 dB in every band. */
 DerivedParameters makeFlatResult (float sampleRate = 48000.0f)
 {
-    return { {}, { { 1.0f }, { -60.0f }, { 2.0f }, { 10.0f }, 0.0f, 0.05f, 0.0f, 0.2f }, sampleRate, lumio::Vector<float> (1025, 0.37f) };
+    return { {},
+             { { 1.0f }, { -60.0f }, { 2.0f }, { 10.0f }, 0.0f, 0.05f, 0.0f, 0.2f },
+             sampleRate,
+             lumio::Vector<float> (1025, 0.37f) };
 }
 
 float nextGainInDecibels (GainComputer& computer, float sideLevel, float mainPower = 1.0f)
@@ -43,7 +46,8 @@ TEST (GainComputer, FollowsASoftKneeCurveWhereThereIsSomethingToDuck)
 
     computer.setDerivedParameters (makeFlatResult());
 
-    for (const auto& [level, gain] : { std::pair { -65.0f, 0.0f }, { -60.0f, -0.625f }, { -55.0f, -2.5f }, { -40.0f, -10.0f } })
+    for (const auto& [level, gain] :
+         { std::pair { -65.0f, 0.0f }, { -60.0f, -0.625f }, { -55.0f, -2.5f }, { -40.0f, -10.0f } })
         EXPECT_NEAR (nextGainInDecibels (computer, level), gain, 1.0e-3f) << level;
 
     computer.setDucking (0.5f);
@@ -128,7 +132,9 @@ struct Graph
 {
     Graph (int numMain, int numSide, double sampleRate = 48000.0)
     {
-        const auto bus = [] (int n) { return vexa::DynamicAudioBusChannelSet::fromJuceChannelSet (juce::AudioChannelSet::canonicalChannelSet (n)); };
+        const auto bus = [] (int n) {
+            return vexa::DynamicAudioBusChannelSet::fromJuceChannelSet (juce::AudioChannelSet::canonicalChannelSet (n));
+        };
         model.prepare (model.makeProcessSpec ({ sampleRate, 30000, bus (numMain), bus (numSide), bus (numMain) }));
     }
 
@@ -152,7 +158,8 @@ struct Graph
 
 TEST (MainProcessingModel, LinesItsTapsUpWithTheDuckerAtEveryRate)
 {
-    const auto left = test::noise (20000, 0.5f, 1), right = test::noise (20000, 0.5f, 2), side = test::noise (20000, 0.5f, 3);
+    const auto left = test::noise (20000, 0.5f, 1), right = test::noise (20000, 0.5f, 2),
+               side = test::noise (20000, 0.5f, 3);
 
     for (const auto& [rate, latency] : { std::pair { 44100.0, 2048u }, { 96000.0, 4096u }, { 384000.0, 16384u } })
     {
@@ -162,7 +169,8 @@ TEST (MainProcessingModel, LinesItsTapsUpWithTheDuckerAtEveryRate)
         monitored.mixer.getTap (sidechainTapIndex).setGain (1.0f);
 
         EXPECT_EQ (ducked.model.getLatency(), static_cast<float> (latency));
-        EXPECT_LT (test::maxDifference (ducked.process ({ left, right }, { side })[1], test::delayed (right, latency)), 1.0e-5f);
+        EXPECT_LT (test::maxDifference (ducked.process ({ left, right }, { side })[1], test::delayed (right, latency)),
+                   1.0e-5f);
         EXPECT_EQ (dry.process ({ left, right }, { side })[1], test::delayed (right, latency));
         EXPECT_EQ (monitored.process ({ left, right }, { side }), std::vector (2, test::delayed (side, latency)));
     }
@@ -176,7 +184,8 @@ TEST (MainProcessingModel, MonitorsAStereoSidechainOnlyInStereo)
     for (auto* graph : { &stereo, &mono, &without })
         graph->mixer.getTap (sidechainTapIndex).setGain (1.0f);
 
-    EXPECT_EQ (stereo.process ({ main, main }, { left, right }), (std::vector { test::delayed (left, 2048), test::delayed (right, 2048) }));
+    EXPECT_EQ (stereo.process ({ main, main }, { left, right }),
+               (std::vector { test::delayed (left, 2048), test::delayed (right, 2048) }));
     EXPECT_EQ (mono.process ({ main }, { left, right })[0], Signal (4000));
     EXPECT_EQ (without.process ({ main, main }, {})[0], main);
 }
@@ -184,7 +193,8 @@ TEST (MainProcessingModel, MonitorsAStereoSidechainOnlyInStereo)
 TEST (MainProcessingModel, CrossfadesIn20msFromWhereverItIs)
 {
     Graph graph (1, 1);
-    const auto play = [&] (std::size_t length) { return graph.process ({ Signal (length, 1.0f) }, { Signal (length, 3.0f) })[0]; };
+    const auto play = [&] (std::size_t length)
+    { return graph.process ({ Signal (length, 1.0f) }, { Signal (length, 3.0f) })[0]; };
 
     graph.mixer.setGains (0.0f, { 0.0f, 1.0f });
     EXPECT_EQ (play (3000).back(), 1.0f);

@@ -129,7 +129,8 @@ TEST (LearningEngine, CountsExactlyTheAudibleSamplesAcrossPauses)
 TEST (LearningEngine, AnOfflineInstanceLeavesTheJobsOfALiveOneAlone)
 {
     Learner live;
-    live.whileDeriving = [thisThread = std::this_thread::get_id()] { EXPECT_NE (std::this_thread::get_id(), thisThread); };
+    live.whileDeriving = [thisThread = std::this_thread::get_id()]
+    { EXPECT_NE (std::this_thread::get_id(), thisThread); };
 
     {
         const test::HeldLearningThread held;
@@ -181,7 +182,8 @@ TEST (LearningEngine, LosesNothingToAReaderOfTheOldObservation)
             return;
 
         learner.collect();
-        EXPECT_TRUE (test::waitUntil ([] { return ! juce::ScopedTryLock (tarn::LearningThread::getInstance()->getLock()).isLocked(); }));
+        EXPECT_TRUE (test::waitUntil (
+            [] { return ! juce::ScopedTryLock (tarn::LearningThread::getInstance()->getLock()).isLocked(); }));
     };
 
     EXPECT_EQ (learner.engine->deriveNow(), 7);
@@ -280,12 +282,13 @@ TEST (CoalescedUpdate, NeverOverlapsAndEndsOnTheLastChange)
         for (int i = 0; i < 20000; ++i)
         {
             ++source;
-            update.run ([&]
-            {
-                EXPECT_EQ (++numInside, 1);
-                copy = source;
-                --numInside;
-            });
+            update.run (
+                [&]
+                {
+                    EXPECT_EQ (++numInside, 1);
+                    copy = source;
+                    --numInside;
+                });
         }
     };
 

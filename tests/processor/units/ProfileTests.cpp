@@ -59,8 +59,10 @@ TEST (Profiles, TheOthersMoveTheRangeHalfWayToTheirOwn)
     const auto expectMovedTowards = [] (const ProfileBase& profile, double lower, double upper, float speed)
     {
         const auto result = derive (profile);
-        EXPECT_NEAR (result.lowerFrequency, std::sqrt (99 * binWidth * 20.0 * std::pow (1000.0, lower)), 0.01) << profile.getName();
-        EXPECT_NEAR (result.upperFrequency, std::sqrt (201 * binWidth * 20.0 * std::pow (1000.0, upper)), 0.05) << profile.getName();
+        EXPECT_NEAR (result.lowerFrequency, std::sqrt (99 * binWidth * 20.0 * std::pow (1000.0, lower)), 0.01)
+            << profile.getName();
+        EXPECT_NEAR (result.upperFrequency, std::sqrt (201 * binWidth * 20.0 * std::pow (1000.0, upper)), 0.05)
+            << profile.getName();
         EXPECT_EQ (result.speed, speed);
         EXPECT_TRUE (result.isUsable());
     };
@@ -82,15 +84,26 @@ TEST (SavedLearning, DerivedParametersKeepTheirLayoutAndRefuseDamage)
     const auto read = DerivedParameters::fromVar (saved);
     ASSERT_TRUE (read.has_value());
     EXPECT_EQ (read->upperFrequency, 900.0f);
-    EXPECT_EQ (read->profile, (ProfileData { { 1, 1000 }, { -60, -50 }, { 1, 3 }, { 10, 5 }, 0.25f, 0.25f, 0.0f, 0.5f }));
+    EXPECT_EQ (read->profile,
+               (ProfileData { { 1, 1000 }, { -60, -50 }, { 1, 3 }, { 10, 5 }, 0.25f, 0.25f, 0.0f, 0.5f }));
     EXPECT_EQ (read->toVar(), withElement (saved, 16, 0.25));
 
     const std::pair<int, juce::var> damages[] { { 0, std::numeric_limits<double>::quiet_NaN() },
-                                                { 1, 1.0e300 }, { 2, "80" }, { 3, -1 }, { 3, 1.0e9 }, { 3, 1.0e30 },
-                                                { 10, 0.5 }, { 11, 3.0e38 }, { 19, 0 }, { 20, 0 }, { 20, 4 }, { 22, -1 } };
+                                                { 1, 1.0e300 },
+                                                { 2, "80" },
+                                                { 3, -1 },
+                                                { 3, 1.0e9 },
+                                                { 3, 1.0e30 },
+                                                { 10, 0.5 },
+                                                { 11, 3.0e38 },
+                                                { 19, 0 },
+                                                { 20, 0 },
+                                                { 20, 4 },
+                                                { 22, -1 } };
 
     for (const auto& [index, value] : damages)
-        EXPECT_FALSE (DerivedParameters::fromVar (withElement (saved, index, value))) << index << " " << value.toString();
+        EXPECT_FALSE (DerivedParameters::fromVar (withElement (saved, index, value)))
+            << index << " " << value.toString();
 
     auto uneven = *read;
     uneven.profile.kneeWidths.pop_back();
@@ -107,8 +120,9 @@ TEST (SavedLearning, AnObservationKeepsItsLayoutAndRefusesDamage)
     EXPECT_EQ (read->maxPower, (lumio::Vector<float> { 5.0f, 6.0f }));
     EXPECT_EQ (read->toVar(), saved);
 
-    const std::pair<int, juce::var> damages[] { { 0, 0 }, { 1, 1.0e30 }, { 5, 0 }, { 6, -1 }, { 11, 3 },
-                                                { 13, std::numeric_limits<double>::infinity() } };
+    const std::pair<int, juce::var> damages[] { { 0, 0 },  { 1, 1.0e30 },
+                                                { 5, 0 },  { 6, -1 },
+                                                { 11, 3 }, { 13, std::numeric_limits<double>::infinity() } };
 
     for (const auto& [index, value] : damages)
         EXPECT_FALSE (Observation::fromVar (withElement (saved, index, value))) << index << " " << value.toString();
