@@ -27,6 +27,13 @@ public:
         writePosition = 0;
     }
 
+    /** Allocates only if the sizes differ. */
+    void copyFrom (const BasicCircularAudioBuffer& other)
+    {
+        ring.copyFrom (other.ring);
+        writePosition = other.writePosition;
+    }
+
     void clear() noexcept
     {
         ring.clear();

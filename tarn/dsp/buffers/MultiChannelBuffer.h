@@ -19,13 +19,13 @@ public:
     BasicMultiChannelBuffer (BasicMultiChannelBuffer&&) = default;
     BasicMultiChannelBuffer& operator= (BasicMultiChannelBuffer&&) = default;
 
-    /** Allocates, and sets every sample to 0. */
+    /** Sets every sample to 0. Allocates, unless it has been at least this large before. */
     void prepare (std::size_t numChannels, std::size_t newNumSamples)
     {
         const auto stride = lumio::paddedSize<Sample> (newNumSamples);
 
         channels.resize (0);
-        storage = lumio::Vector<Sample> (numChannels * stride, Sample (0.0f));
+        storage.assign (numChannels * stride, Sample (0.0f));
         numSamples = newNumSamples;
 
         for (std::size_t channel = 0; channel < numChannels; ++channel)
@@ -33,6 +33,15 @@ public:
     }
 
     void prepare (const ExtendedProcessSpec& spec) { prepare (spec.numChannels, spec.maximumBlockSize); }
+
+    /** Allocates only if the sizes differ. */
+    void copyFrom (const BasicMultiChannelBuffer& other)
+    {
+        if (getNumChannels() != other.getNumChannels() || numSamples != other.numSamples)
+            prepare (other.getNumChannels(), other.numSamples);
+
+        storage = other.storage;
+    }
 
     void clear() noexcept { storage.fill (Sample (0.0f)); }
 

@@ -33,6 +33,22 @@ float decibelsToGain (float decibels) noexcept
     return std::pow (10.0f, 0.05f * decibels);
 }
 
+float powerToDecibels (float power) noexcept
+{
+    return 10.0f * std::log10 (power + std::numeric_limits<float>::min());
+}
+
+void powerToDecibels (const float* source, float* destination, std::size_t count) noexcept
+{
+    std::transform (source, source + count, destination, [] (float power) { return powerToDecibels (power); });
+}
+
+void decibelsToPower (const float* source, float* destination, std::size_t count) noexcept
+{
+    std::transform (source, source + count, destination,
+                    [] (float decibels) { return std::pow (10.0f, decibels * 0.1f); });
+}
+
 float sum (std::span<const float> samples) noexcept
 {
     return std::accumulate (samples.begin(), samples.end(), 0.0f);

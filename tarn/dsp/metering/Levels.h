@@ -14,6 +14,22 @@ namespace tarn::dsp
 float gainToDecibels (float gain) noexcept;
 float decibelsToGain (float decibels) noexcept;
 
+/** A power of 0 gives about -379.3, not minus infinity. */
+float powerToDecibels (float power) noexcept;
+
+/** The source may be the destination. */
+void powerToDecibels (const float* source, float* destination, std::size_t count) noexcept;
+void decibelsToPower (const float* source, float* destination, std::size_t count) noexcept;
+
+inline void powerToDecibels (float* values, std::size_t count) noexcept
+{
+    powerToDecibels (values, values, count);
+}
+inline void decibelsToPower (float* values, std::size_t count) noexcept
+{
+    decibelsToPower (values, values, count);
+}
+
 float sum (std::span<const float> samples) noexcept;
 float meanSquare (std::span<const float> samples) noexcept;
 float rms (std::span<const float> samples) noexcept;
