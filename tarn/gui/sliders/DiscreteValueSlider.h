@@ -29,6 +29,7 @@ public:
 
     void valueChanged() override;
     void setTooltip (const juce::String& tooltip) override;
+    void paint (juce::Graphics&) override {}
     void resized() override;
 
 private:

@@ -106,6 +106,9 @@ void TachoSlider::sliderValueChanged (juce::Slider*)
         gesture.emplace (*this);
 
     setValue (valueBox->getValue(), juce::sendNotificationSync);
+
+    // The dial's range may have refused the value.
+    updateValueBox();
 }
 
 void TachoSlider::setInverted (bool arc, bool proportion)

@@ -2,6 +2,7 @@
 #include "tarn/gui/dialogs/ModalNotificationDialog.h"
 #include "tarn/gui/layout/Overlay.h"
 #include "tarn/gui/layout/ResizerComponent.h"
+#include "tarn/gui/lookandfeel/EmbeddedFonts.h"
 #include "tarn/gui/text/NumericalLabel.h"
 #include "tarn/gui/tooltips/LocalizableTooltip.h"
 #include "tarn/gui/view/TopLevelViewComponent.h"
@@ -78,6 +79,7 @@ TEST_F (Text, FontsAreTheEmbeddedTypefaceAtAHeightThatFollowsTheWindow)
 {
     const auto typeface = lookAndFeel.getTypefaceForFont ({});
     EXPECT_EQ (typeface->getName(), "Arimo");
+    EXPECT_GT (embeddedFonts::createBold()->getStringWidth ("bold"), typeface->getStringWidth ("bold"));
 
     window.setSize (400, 730);
     lookAndFeel.updateFontHeights();

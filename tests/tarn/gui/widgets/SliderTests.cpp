@@ -100,7 +100,7 @@ TEST_F (TextBoxSliders, AppliesTypedTextAsOneGestureAndAlwaysShowsTheResult)
     EXPECT_EQ (slider.getValue(), 0.0);
 }
 
-TEST_F (TextBoxSliders, EscapeDiscardsAndAClickElsewhereCommits)
+TEST_F (TextBoxSliders, EscapeDiscardsAndLeavingTheEditorCommits)
 {
     std::string events;
     slider.onValueBoxEditorShown = [&] (auto&) { events += "shown "; };
@@ -116,6 +116,14 @@ TEST_F (TextBoxSliders, EscapeDiscardsAndAClickElsewhereCommits)
     window.click ({ 10, 10 });
     EXPECT_EQ (slider.getValue(), 33.0);
     EXPECT_EQ (events, "shown escape hidden shown return hidden ");
+
+    slider.onValueBoxFocusLost = [&] (auto&) { events = "lost "; };
+    window.click (slider);
+    window.type ("44");
+    juce::Component::unfocusAllComponents();
+    test::deliverPendingMessages();
+    EXPECT_EQ (slider.getValue(), 44.0);
+    EXPECT_EQ (events, "lost return hidden ");
 }
 
 TEST_F (TextBoxSliders, RestrictsWhatCanBeTyped)
