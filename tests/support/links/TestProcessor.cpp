@@ -1,5 +1,6 @@
 #include "tests/support/links/TestProcessor.h"
 
+#include "vexa/core/Product.h"
 #include "vexa/links/memory/MemoryEndpointRegistry.h"
 
 #include <stdexcept>
@@ -8,8 +9,8 @@ namespace test
 {
 TestProcessor::TestProcessor()
     : entity (vexa::EntityDescription (vexa::Identity::createRandom(),
-                                       "com.korvala.vellmirel",
-                                       "1.0.0",
+                                       vexa::product::bundleIdentifier,
+                                       vexa::product::versionText,
                                        vexa::EntityKind::pluginProcessorMainController))
 {
     vexa::auto_generated::forEachParameterSpec ([this] (const auto& spec) { parameterIdRegistry.append (spec.id); });
