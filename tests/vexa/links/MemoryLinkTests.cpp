@@ -174,6 +174,21 @@ TEST (MemoryActions, TravelLaterAndOnlyInTheirOwnDirection)
     EXPECT_THAT (misdirected, IsEmpty());
 }
 
+TEST (MemoryActions, MalformedArgumentsReachNeitherTheHandlerNorTheHost)
+{
+    TestProcessor processor;
+    LinkedView view (processor);
+    std::vector<int> confirmed;
+    processor.actionsReceiver.registerHandler (actions::confirmNotification, "test",
+                                               [&] (int id) { confirmed.push_back (id); });
+
+    for (const auto& arguments : { ActionArguments(), ActionArguments { 1.0f }, ActionArguments { 5 } })
+        view.link->getActionsSender().issueAction (actions::confirmNotification.id, arguments);
+
+    test::deliverPendingMessages();
+    EXPECT_THAT (confirmed, ElementsAre (5));
+}
+
 //==============================================================================
 TEST (MemoryLinks, AViewThatClosesFirstLeavesNothingBehind)
 {
