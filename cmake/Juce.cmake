@@ -43,11 +43,12 @@ target_link_libraries(juce_base PUBLIC ${juceLibraries_LINK_LIBRARIES} Threads::
 add_juce_library(juce juce_audio_processors)
 target_link_libraries(juce PUBLIC juce_base)
 
-# The free VST2 headers, under the names that JUCE includes. They end a speaker arrangement with an array of no size,
-# where JUCE counts on eight inline speakers and would otherwise write past its allocation.
+# The free VST2 headers, under the names that JUCE includes, and changed in two places where JUCE would write past the
+# end of a structure: it counts on eight inline speakers, and adds a terminator to a pin's longest short label.
 foreach(header fst.h aeffect.h aeffectx.h)
     file(READ "${FST_INCLUDE_DIR}/${header}" text)
     string(REPLACE "speakers[]" "speakers[8]" text "${text}")
+    string(REPLACE "MaxShortLabelLen, 8" "MaxShortLabelLen, 7" text "${text}")
     file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/vst2/pluginterfaces/vst2.x/${header}" CONTENT "${text}")
 endforeach()
 

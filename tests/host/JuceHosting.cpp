@@ -14,6 +14,11 @@ float currentValue (juce::AudioPluginInstance& instance, const juce::AudioProces
     return (float) plugin.editController->getParamNormalized (id);
 }
 
+int currentLatency (juce::AudioPluginInstance& instance)
+{
+    return (int) dynamic_cast<juce::VST3PluginInstance&> (instance).processor->getLatencySamples();
+}
+
 juce::MemoryBlock getComponentState (juce::AudioPluginInstance& instance)
 {
     Steinberg::MemoryStream stream;

@@ -9,6 +9,9 @@ namespace host::vst3
 /** The value in the plug-in's edit controller. JUCE's own copy misses changes that are reported with the audio. */
 float currentValue (juce::AudioPluginInstance&, const juce::AudioProcessorParameter&);
 
+/** JUCE's own copy is the one from before the last activation, until a message from the plug-in arrives. */
+int currentLatency (juce::AudioPluginInstance&);
+
 /** The component's state, without the message-thread lock that JUCE would take. */
 juce::MemoryBlock getComponentState (juce::AudioPluginInstance&);
 void setComponentState (juce::AudioPluginInstance&, const juce::MemoryBlock&);

@@ -36,10 +36,14 @@ const juce::PluginDescription& scan (juce::AudioPluginFormat& format, const juce
     return known[file];
 }
 
-juce::AudioChannelSet channelSet (int numChannels)
+bool setLayout (juce::AudioPluginInstance& instance, const Setup& setup)
 {
-    return numChannels == 0 ? juce::AudioChannelSet::disabled()
-                            : juce::AudioChannelSet::canonicalChannelSet (numChannels);
+    // In VST3 a bus that is switched off still has an arrangement, which has to be one that the plug-in accepts.
+    const auto main = juce::AudioChannelSet::canonicalChannelSet (setup.mainChannels);
+    const auto sidechain = juce::AudioChannelSet::canonicalChannelSet (std::max (1, setup.sidechainChannels));
+
+    return instance.setBusesLayout ({ { main, sidechain }, { main } })
+           && (setup.sidechainChannels > 0 || instance.getBus (true, 1)->enable (false));
 }
 
 /** Copies what the source has of a stretch into some channels of a block. A mono source feeds them all. */
@@ -83,11 +87,8 @@ void Plugin::prepare (const Setup& newSetup)
     instance->releaseResources();
 
     // VST2 has no buses, and the plug-in runs there with its default of stereo everywhere.
-    const auto main = channelSet (newSetup.mainChannels);
-    const auto accepted =
-        format == Format::vst3
-            ? instance->setBusesLayout ({ { main, channelSet (newSetup.sidechainChannels) }, { main } })
-            : newSetup.mainChannels == 2 && newSetup.sidechainChannels == 2;
+    const auto accepted = format == Format::vst3 ? setLayout (*instance, newSetup)
+                                                 : newSetup.mainChannels == 2 && newSetup.sidechainChannels == 2;
 
     if (! accepted)
         throw std::runtime_error ("The layout was refused");
@@ -95,6 +96,11 @@ void Plugin::prepare (const Setup& newSetup)
     setup = newSetup;
     instance->setNonRealtime (setup.offline);
     instance->prepareToPlay (setup.sampleRate, setup.blockSize);
+}
+
+int Plugin::getLatency() const
+{
+    return format == Format::vst3 ? vst3::currentLatency (*instance) : instance->getLatencySamples();
 }
 
 void Plugin::process (Audio& block)

@@ -53,7 +53,7 @@ public:
     /** Throws std::runtime_error if the plug-in refuses the layout. */
     void prepare (const Setup& = {});
     const Setup& getSetup() const noexcept { return setup; }
-    int getLatency() const { return instance->getLatencySamples(); }
+    int getLatency() const;
 
     /** Audio thread. The block holds the main channels, then the sidechain's; the output replaces the former. */
     void process (Audio& block);

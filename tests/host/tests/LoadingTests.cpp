@@ -175,13 +175,13 @@ TEST (Loading, TheVST3AcceptsExactlyFiveLayouts)
     { return size == 0 ? juce::AudioChannelSet::disabled() : juce::AudioChannelSet::canonicalChannelSet (size); };
 
     for (const int input : { 1, 2, 6 })
-        for (const int sidechain : { 0, 1, 2, 6 })
+        for (const int sidechain : { 1, 0, 2, 6 })
             for (const int output : { 1, 2, 6 })
                 if (instance.setBusesLayout ({ { set (input), set (sidechain) }, { set (output) } }))
                     accepted.push_back (std::to_string (input) + "+" + std::to_string (sidechain) + ">"
                                         + std::to_string (output));
 
-    EXPECT_THAT (accepted, ElementsAre ("1+0>1", "1+1>1", "2+0>2", "2+1>2", "2+2>2"));
+    EXPECT_THAT (accepted, ElementsAre ("1+1>1", "1+0>1", "2+1>2", "2+0>2", "2+2>2"));
     EXPECT_EQ (instance.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (instance.getBus (true, 1)->getName(), "Side Chain");
     EXPECT_EQ (instance.getBus (false, 0)->getName(), "Output");
