@@ -1,0 +1,408 @@
+#include "shared/StreamData.h"
+#include "shared/profiles/Profiles.h"
+#include "tarn/core/notifications/NotificationHub.h"
+#include "tests/processor/HeldLearningThread.h"
+#include "tests/processor/engine/ReferenceDucker.h"
+#include "tests/support/AllocationCounter.h"
+#include "vexa/links/memory/MemoryEndpoints.h"
+#include "vexa/proto/vexa_PluginState.pb.h"
+
+#include <thread>
+
+using namespace test;
+using namespace vexa::auto_generated::parameters;
+using namespace vexa::auto_generated::resources;
+
+namespace
+{
+constexpr std::size_t second = 48000;
+constexpr int speech = 1, kick = 5;
+
+/** Two tones that swell and fade, over a little noise. */
+Stereo makeSidechain (std::size_t length)
+{
+    auto side = stereoNoise (length, 0.002f, 10);
+    const auto low = sine (length, 300.0, 48000.0, 0.3f), high = sine (length, 2500.0, 48000.0, 0.1f);
+    const auto swell = sine (length, 3.0, 48000.0);
+
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        side[0][i] += low[i] * std::max (swell[i], 0.0f);
+        side[1][i] += high[i] * std::max (-swell[i], 0.0f);
+    }
+
+    return side;
+}
+
+void playSidechain (Instance& instance, std::size_t length)
+{
+    instance.process ({ Signal (length), Signal (length) }, makeSidechain (length));
+}
+
+void learn (Instance& instance)
+{
+    instance.set (learnerLearningEnabled, true);
+    playSidechain (instance, 7 * second);
+}
+
+Stereo render (Instance& instance, std::size_t blockSize = 512)
+{
+    return instance.process (stereoNoise (second / 4, 0.3f, 1), makeSidechain (second / 4), blockSize);
+}
+
+/** Reads the analysis stream as an editor does. */
+struct Watcher
+{
+    explicit Watcher (Instance& instance)
+    {
+        auto& processor = instance.plugin->getEntity();
+        vexa::EntityBuilder builder (processor.withIdentity (vexa::Identity::createRandom()));
+        builder->addEndpoint<vexa::MemoryPluginViewEndpoint>();
+
+        entity = std::move (builder).build();
+        link = entity->linkTo (processor, { vexa::EndpointType::inMemory });
+        subscription = dynamic_cast<vexa::ViewToProcessorEndpointLink&> (*link).getStreamConsumer().subscribe (
+            vexa::auto_generated::streams::plotStream, [] (auto, auto) {}, [] {});
+    }
+
+    shared::StreamData readNewestFrame()
+    {
+        shared::StreamData frame;
+
+        while (const auto packet = subscription->readPackets())
+            frame = shared::StreamData::fromPacket ({ reinterpret_cast<const float*> (packet->data), packet->size / sizeof (float) });
+
+        return frame;
+    }
+
+    std::unique_ptr<vexa::Entity> entity;
+    std::unique_ptr<vexa::EndpointLink> link;
+    std::unique_ptr<vexa::stream::Consumer::Subscription> subscription;
+};
+} // namespace
+
+TEST (Engine, SoundsLikeItsMathematics)
+{
+    Instance instance (Instance::offline);
+    learn (instance);
+
+    const auto expectAgreement = [&] (const shared::profiles::ProfileBase& profile, int resolutionIndex, DuckingSettings settings)
+    {
+        instance.set (learnerProfile, profile.getIndex());
+        instance.set (resolution, resolutionIndex);
+        instance.set (ducking, static_cast<float> (settings.ducking * 100.0));
+        instance.set (speed, static_cast<float> (settings.speed * 100.0));
+        instance.set (lowerFrequency, static_cast<float> (settings.lowerFrequency));
+        instance.set (upperFrequency, static_cast<float> (settings.upperFrequency));
+        instance.prepare (Instance::offline);
+
+        // Quiet enough that the gate opens band by band.
+        const auto main = stereoNoise (second / 2, 0.01f, 1), side = makeSidechain (second / 2);
+        const auto expected = duckByTheBook (makeSidechain (7 * second), profile.getData(), settings, main, side);
+        const auto actual = instance.process (main, side);
+
+        for (std::size_t channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_LT (toDecibels (maxDifference (actual[channel], expected[channel]) / 0.01), -90.0) << profile.getName();
+            EXPECT_GT (toDecibels (maxDifference (actual[channel], delayed (main[channel], 2048)) / 0.01), -30.0) << profile.getName();
+        }
+    };
+
+    expectAgreement (shared::profiles::Standard (0), 2, { 1.0, 0.68, 44, 60.0, 18000.0 });
+    expectAgreement (shared::profiles::Speech (speech), 1, { 0.7, 0.0, 10, 200.0, 3000.0 });
+    expectAgreement (shared::profiles::Drums (6), 0, { 0.9, 1.0, 2, 100.0, 9000.0 });
+}
+
+TEST (Engine, LearnsFromSevenSecondsOfAudibleSidechain)
+{
+    Instance instance (Instance::live);
+    instance.set (ducking, 10.0f);
+    instance.set (learnerLearningEnabled, true);
+    instance.process (stereoNoise (second, 0.5f, 1), { Signal (second), Signal (second) });
+    playSidechain (instance, 7 * second - 1);
+    EXPECT_TRUE (instance.get (isCollectingObservation));
+    EXPECT_GT (instance.get (learningProgress), 0.99f);
+
+    {
+        const HeldLearningThread held;
+        playSidechain (instance, 100);
+        EXPECT_TRUE (instance.get (isDeriving));
+        EXPECT_FALSE (instance.get (isCollectingObservation) || instance.get (learnerLearningEnabled) || instance.get (observationAvailable));
+    }
+
+    waitForLearningJobs();
+    EXPECT_TRUE (instance.get (observationAvailable));
+    EXPECT_FALSE (instance.get (isDeriving));
+    EXPECT_EQ (instance.get (ducking), 50.0f);
+    EXPECT_EQ (instance.get (resolution), 2);
+    EXPECT_EQ (instance.get (speed), 68.0f);
+    EXPECT_NEAR (instance.get (lowerFrequency), 250.0f, 50.0f);
+    EXPECT_NEAR (instance.get (upperFrequency), 2550.0f, 50.0f);
+    EXPECT_NEAR (instance.get (derivedParameters).at (2), instance.get (upperFrequency), 0.5f);
+
+    // A new profile derives again, in the middle of a second pass, and neither touches the depth.
+    instance.set (ducking, 80.0f);
+    instance.set (learnerLearningEnabled, true);
+    playSidechain (instance, 3 * second);
+    instance.set (learnerProfile, kick);
+    waitForLearningJobs();
+    EXPECT_EQ (instance.get (speed), 100.0f);
+
+    playSidechain (instance, 4 * second);
+    waitForLearningJobs();
+    EXPECT_FALSE (instance.get (learnerLearningEnabled));
+    EXPECT_EQ (instance.get (ducking), 80.0f);
+}
+
+TEST (Engine, ChoosesItsOutputWithoutTheMessageLoop)
+{
+    Instance instance (Instance::offline);
+    const auto main = stereoNoise (5000, 0.3f, 1), side = stereoNoise (5000, 0.3f, 3);
+
+    const auto getOutput = [&] (bool isBypassed, bool isMonitoring)
+    {
+        instance.set (generalBypass, isBypassed);
+        instance.set (sidechainMonitoringEnabled, isMonitoring);
+        instance.prepare (Instance::offline);
+
+        const auto output = instance.process (main, side)[1];
+        return output == delayed (main[1], 2048) ? "dry" : output == delayed (side[1], 2048) ? "sidechain" : "ducked";
+    };
+
+    EXPECT_STREQ (getOutput (false, false), "dry");
+    EXPECT_STREQ (getOutput (true, true), "sidechain");
+
+    learn (instance);
+    EXPECT_STREQ (getOutput (true, true), "dry");
+    EXPECT_STREQ (getOutput (false, true), "sidechain");
+    EXPECT_STREQ (getOutput (false, false), "ducked");
+}
+
+TEST (Engine, ARestoredProjectKeepsItsEditsAndSoundsTheSameFromTheFirstBlock)
+{
+    Instance original (Instance::offline);
+    original.set (learnerProfile, speech);
+    learn (original);
+    original.set (speed, 12.0f);
+    original.set (resolution, 0);
+    original.set (lowerFrequency, 20.0f);
+    original.set (upperFrequency, 20000.0f);
+    original.prepare (Instance::offline);
+    const auto expected = render (original);
+
+    for (const auto mode : { Instance::unprepared, Instance::live, Instance::offline })
+    {
+        Instance restored (mode);
+        restored.restore (original.save());
+
+        if (mode == Instance::unprepared)
+            restored.prepare (Instance::live);
+
+        EXPECT_EQ (render (restored, mode == Instance::live ? 61 : Instance::maximumBlockSize), expected) << mode;
+
+        waitForLearningJobs();
+        EXPECT_EQ (restored.get (speed), 12.0f);
+        EXPECT_TRUE (restored.get (observationAvailable));
+
+        restored.set (learnerProfile, kick);
+        waitForLearningJobs();
+        EXPECT_EQ (restored.get (speed), 100.0f) << "the observation came along";
+    }
+}
+
+TEST (Engine, JobsFromBeforeARestoreAreVoid)
+{
+    Instance instance (Instance::live);
+    instance.set (speed, 12.0f);
+    const auto unlearned = instance.save();
+
+    {
+        const HeldLearningThread held;
+        learn (instance);
+        instance.restore (unlearned);
+        EXPECT_FALSE (instance.get (isDeriving));
+    }
+
+    waitForLearningJobs();
+    EXPECT_EQ (instance.get (speed), 12.0f);
+    EXPECT_FALSE (instance.get (observationAvailable));
+
+    learn (instance);
+    waitForLearningJobs();
+    ASSERT_TRUE (instance.get (observationAvailable));
+    instance.set (speed, 34.0f);
+    const auto learned = instance.save();
+
+    {
+        const HeldLearningThread held;
+        instance.set (learnerProfile, kick);
+        instance.restore (learned);
+    }
+
+    waitForLearningJobs();
+    EXPECT_EQ (instance.get (speed), 34.0f);
+}
+
+TEST (Engine, ASwitchThatIsOnAfterAPrepareOrARestoreCollects)
+{
+    Instance instance (Instance::unprepared);
+    instance.set (learnerLearningEnabled, true);
+    instance.prepare (Instance::offline, 96000.0);
+    instance.prepare (Instance::offline);
+    playSidechain (instance, 7 * second);
+    EXPECT_TRUE (instance.get (observationAvailable));
+
+    instance.set (learnerLearningEnabled, true);
+    playSidechain (instance, second);
+    instance.restore (instance.save());
+    playSidechain (instance, second / 2);
+    EXPECT_TRUE (instance.get (isCollectingObservation));
+    EXPECT_NEAR (instance.get (learningProgress), 0.5f / 7.0f, 0.002f);
+}
+
+TEST (Engine, WarnsOfProfilesThatHaveChangedSinceTheProjectWasSaved)
+{
+    Instance instance (Instance::unprepared);
+    auto& hub = *tarn::NotificationHub::getInstance();
+    instance.restore (instance.save());
+    EXPECT_FALSE (hub.isBusy());
+
+    const auto descriptors = juce::JSON::parse (R"([[3, "EC7D5144-54D9-4B33-9180-49B0DDBD9506", "Guitars"],
+        [4, "other", "Bass"], [5, "other", "Cajon"], [9, "other", "Flute"], [6, 1, "Drums"], "abc"])");
+
+    vexa::proto::state::PluginState state;
+    vexa::StateTreeAccessor (*state.mutable_processor_state()).getOrCreateChild ("ProfilesController").setProperties ({ { "availableProfiles", descriptors } });
+    const auto bytes = state.SerializeAsString();
+    instance.restore ({ bytes.data(), bytes.size() });
+
+    std::string body;
+    juce::Component editor;
+    hub.registerDialogFactory (tarn::NotificationType::error, [&] (const auto& notification, auto&)
+    {
+        body = notification.body;
+        return std::make_unique<juce::Component>();
+    });
+
+    hub.addParentComponent (&editor);
+    EXPECT_TRUE (waitUntil ([&] { return hub.isShowingNotification(); }));
+    tarn::NotificationHub::deleteInstance();
+
+    EXPECT_EQ (body, "Your session was created using a mismatching set of profiles and therefore might produce different results:\n\n"
+                     "'Guitars' changed its name to 'Guitar'.\n"
+                     "'Bass' changed and may behave differently.\n"
+                     "'Cajon' is not available anymore.\n\n"
+                     "This warning will not show anymore after saving the session again.");
+}
+
+TEST (Engine, StreamsWhatItDoesToTheEditor)
+{
+    Instance instance (Instance::offline);
+    learn (instance);
+    instance.set (speed, 100.0f);
+
+    Watcher watcher (instance);
+    const auto tone = sine (second / 4, shared::bandFrequencies[45], 48000.0, 0.5f);
+    const auto output = instance.process ({ tone, tone }, { tone, tone });
+    const auto frame = watcher.readNewestFrame();
+
+    // The level is twice the RMS.
+    const auto level = toDecibels (2.0 * rms (std::span (output[0]).last (4096)));
+    EXPECT_NEAR (frame.outputLevel, level, 0.1);
+    EXPECT_NEAR (frame.gainReduction, toDecibels (2.0 * rms (tone)) - level, 0.1);
+    EXPECT_GT (frame.gainReduction, 2.0f);
+
+    EXPECT_EQ (std::ranges::max_element (frame.inputBands) - frame.inputBands.begin(), 45);
+    EXPECT_EQ (frame.sidechainBands, frame.inputBands);
+    EXPECT_NEAR (frame.inputBands[45] - frame.outputBands[45], frame.gainReduction / 2.0f, 0.1f);
+}
+
+TEST (Engine, NeverAllocatesOnTheAudioThread)
+{
+    Instance instance (Instance::live);
+    Watcher watcher (instance);
+    auto main = stereoNoise (second / 4, 0.3f, 1), side = makeSidechain (second / 4);
+    std::atomic<bool> isDone { false };
+    std::size_t numAllocations = 1;
+
+    std::jthread audioThread ([&]
+    {
+        const AllocationCounter counter;
+        instance.set (learnerLearningEnabled, true);
+
+        for (int i = 0; i < 2000 && ! instance.get (observationAvailable); ++i)
+            instance.processInPlace (main, side, 500);
+
+        for (int i = 0; i < 6; ++i)
+        {
+            instance.set (learnerProfile, i);
+            instance.set (resolution, i % 3);
+            instance.set (generalBypass, i % 2 == 0);
+            instance.set (learnerLearningEnabled, i % 2 == 0);
+
+            for (const auto* parameter : { &ducking, &speed, &lowerFrequency, &upperFrequency })
+                instance.set (*parameter, 25.0f + static_cast<float> (i));
+
+            instance.processInPlace (main, side, 500);
+        }
+
+        numAllocations = counter.count();
+        isDone = true;
+    });
+
+    EXPECT_TRUE (waitUntil ([&] { return watcher.readNewestFrame(), isDone.load(); }, std::chrono::minutes (5)));
+    audioThread.join();
+    EXPECT_TRUE (instance.get (observationAvailable));
+    EXPECT_EQ (numAllocations, 0u);
+}
+
+TEST (Engine, StaysSoundWhileEveryThreadDoesItsWorst)
+{
+    Instance instance (Instance::offline);
+    learn (instance);
+    const auto learned = instance.save();
+    instance.prepare (Instance::live);
+    const auto expected = render (instance);
+
+    std::atomic<int> numBlocks { 0 };
+
+    {
+        const auto repeatedly = [] (auto step)
+        {
+            return std::jthread ([step] (std::stop_token stop)
+            {
+                for (int i = 0; ! stop.stop_requested(); ++i)
+                    step (i);
+            });
+        };
+
+        const auto automate = [&] (int i)
+        {
+            instance.set (learnerProfile, i % 7);
+            instance.set (learnerLearningEnabled, i % 4 != 0);
+            instance.set (generalBypass, i % 3 == 0);
+            instance.set (speed, static_cast<float> (i % 100));
+            instance.set (i % 2 == 0 ? lowerFrequency : upperFrequency, static_cast<float> (20 + i % 9000));
+        };
+
+        const auto audio = repeatedly ([&] (int i)
+        {
+            automate (i);
+            EXPECT_LT (rms (instance.process (stereoNoise (2048, 0.3f, i), makeSidechain (2048))[0]), 0.4);
+            ++numBlocks;
+        });
+
+        const auto editor = repeatedly (automate);
+        const auto host = repeatedly ([&] (int i) { instance.restore (i % 2 == 0 ? learned : instance.save()); });
+
+        EXPECT_TRUE (waitUntil ([&] { return numBlocks > 100; }, std::chrono::minutes (5)));
+    }
+
+    // Two threads that set one parameter at once may tell its listeners in either order, so each is moved once more.
+    for (const auto* parameter : { &speed, &lowerFrequency, &upperFrequency })
+        instance.set (*parameter, 99.0f);
+
+    instance.set (generalBypass, true);
+    instance.restore (learned);
+    instance.prepare (Instance::live);
+    EXPECT_EQ (render (instance), expected);
+}
