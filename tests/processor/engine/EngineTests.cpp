@@ -305,10 +305,9 @@ TEST (Engine, StreamsWhatItDoesToTheEditor)
     const auto output = instance.process ({ tone, tone }, { tone, tone });
     const auto frame = watcher.readNewestFrame();
 
-    // The level is twice the RMS.
-    const auto level = toDecibels (2.0 * rms (std::span (output[0]).last (4096)));
+    const auto level = toDecibels (rms (std::span (output[0]).last (4096)));
     EXPECT_NEAR (frame.outputLevel, level, 0.1);
-    EXPECT_NEAR (frame.gainReduction, toDecibels (2.0 * rms (tone)) - level, 0.1);
+    EXPECT_NEAR (frame.gainReduction, toDecibels (rms (tone)) - level, 0.1);
     EXPECT_GT (frame.gainReduction, 2.0f);
 
     EXPECT_EQ (std::ranges::max_element (frame.inputBands) - frame.inputBands.begin(), 45);
