@@ -3,6 +3,8 @@
 #include "shared/Types.h"
 #include "shared/profiles/Profiles.h"
 #include "tarn/core/controllers/LinkedParameterToRangeConverter.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/links/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 using namespace shared::profiles;
 using processor::DerivedParameters, processor::Observation;
+using Converter = tarn::candi::LinkedParameterToRangeConverter<shared::Types::LinkedFrequencyParams>;
 
 namespace
 {
@@ -152,7 +155,6 @@ TEST (StreamData, TravelsAsDecibelsWithAFloor)
 
 TEST (FrequencyRange, TheBoundThatMovedPushesTheOther)
 {
-    using Converter = tarn::candi::LinkedParameterToRangeConverter<shared::Types::LinkedFrequencyParams>;
     const auto spread = std::pow (10.0f, 0.6f);
 
     const std::pair<juce::Range<float>, juce::Range<float>> cases[] {
@@ -168,4 +170,28 @@ TEST (FrequencyRange, TheBoundThatMovedPushesTheOther)
         EXPECT_NEAR (actual.getStart(), expected.getStart(), 0.01f);
         EXPECT_NEAR (actual.getEnd(), expected.getEnd(), 0.01f);
     }
+}
+
+TEST (FrequencyRange, ReachesTheProcessorAtOnceAndAViewLater)
+{
+    struct Follower final : Converter::Listener
+    {
+        void rangeChanged (const juce::Range<float>& newRange) override { range = newRange; }
+        juce::Range<float> range;
+    } inProcessor, inView;
+
+    test::TestProcessor processor;
+    vexa::ControllerBase root ("root");
+    Converter immediate (root, "immediate", Converter::Delivery::immediate), asynchronous (root, "asynchronous");
+    immediate.addListener (&inProcessor);
+    asynchronous.addListener (&inView);
+
+    root.attach (processor);
+    EXPECT_EQ (inProcessor.range, juce::Range (20.0f, 20000.0f));
+
+    processor.parameterLink.setValue ("upper_frequency", 100.0f);
+    processor.parameterLink.setValue ("lower_frequency", 50.0f);
+    EXPECT_NEAR (inProcessor.range.getEnd(), 199.05f, 0.01f);
+    EXPECT_TRUE (inView.range.isEmpty());
+    EXPECT_TRUE (test::waitUntil ([&] { return inView.range == inProcessor.range; }));
 }
