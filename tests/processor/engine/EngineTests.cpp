@@ -70,7 +70,8 @@ struct Watcher
         shared::StreamData frame;
 
         while (const auto packet = subscription->readPackets())
-            frame = shared::StreamData::fromPacket ({ reinterpret_cast<const float*> (packet->data), packet->size / sizeof (float) });
+            frame = shared::StreamData::fromPacket (
+                { reinterpret_cast<const float*> (packet->data), packet->size / sizeof (float) });
 
         return frame;
     }
@@ -86,7 +87,8 @@ TEST (Engine, SoundsLikeItsMathematics)
     Instance instance (Instance::offline);
     learn (instance);
 
-    const auto expectAgreement = [&] (const shared::profiles::ProfileBase& profile, int resolutionIndex, DuckingSettings settings)
+    const auto expectAgreement =
+        [&] (const shared::profiles::ProfileBase& profile, int resolutionIndex, DuckingSettings settings)
     {
         instance.set (learnerProfile, profile.getIndex());
         instance.set (resolution, resolutionIndex);
@@ -103,8 +105,10 @@ TEST (Engine, SoundsLikeItsMathematics)
 
         for (std::size_t channel = 0; channel < 2; ++channel)
         {
-            EXPECT_LT (toDecibels (maxDifference (actual[channel], expected[channel]) / 0.01), -90.0) << profile.getName();
-            EXPECT_GT (toDecibels (maxDifference (actual[channel], delayed (main[channel], 2048)) / 0.01), -30.0) << profile.getName();
+            EXPECT_LT (toDecibels (maxDifference (actual[channel], expected[channel]) / 0.01), -90.0)
+                << profile.getName();
+            EXPECT_GT (toDecibels (maxDifference (actual[channel], delayed (main[channel], 2048)) / 0.01), -30.0)
+                << profile.getName();
         }
     };
 
@@ -127,7 +131,8 @@ TEST (Engine, LearnsFromSevenSecondsOfAudibleSidechain)
         const HeldLearningThread held;
         playSidechain (instance, 100);
         EXPECT_TRUE (instance.get (isDeriving));
-        EXPECT_FALSE (instance.get (isCollectingObservation) || instance.get (learnerLearningEnabled) || instance.get (observationAvailable));
+        EXPECT_FALSE (instance.get (isCollectingObservation) || instance.get (learnerLearningEnabled)
+                      || instance.get (observationAvailable));
     }
 
     waitForLearningJobs();
@@ -271,23 +276,27 @@ TEST (Engine, WarnsOfProfilesThatHaveChangedSinceTheProjectWasSaved)
         [4, "other", "Bass"], [5, "other", "Cajon"], [9, "other", "Flute"], [6, 1, "Drums"], "abc"])");
 
     vexa::proto::state::PluginState state;
-    vexa::StateTreeAccessor (*state.mutable_processor_state()).getOrCreateChild ("ProfilesController").setProperties ({ { "availableProfiles", descriptors } });
+    vexa::StateTreeAccessor (*state.mutable_processor_state())
+        .getOrCreateChild ("ProfilesController")
+        .setProperties ({ { "availableProfiles", descriptors } });
     const auto bytes = state.SerializeAsString();
     instance.restore ({ bytes.data(), bytes.size() });
 
     std::string body;
     juce::Component editor;
-    hub.registerDialogFactory (tarn::NotificationType::error, [&] (const auto& notification, auto&)
-    {
-        body = notification.body;
-        return std::make_unique<juce::Component>();
-    });
+    hub.registerDialogFactory (tarn::NotificationType::error,
+                               [&] (const auto& notification, auto&)
+                               {
+                                   body = notification.body;
+                                   return std::make_unique<juce::Component>();
+                               });
 
     hub.addParentComponent (&editor);
     EXPECT_TRUE (waitUntil ([&] { return hub.isShowingNotification(); }));
     tarn::NotificationHub::deleteInstance();
 
-    EXPECT_EQ (body, "Your session was created using a mismatching set of profiles and therefore might produce different results:\n\n"
+    EXPECT_EQ (body, "Your session was created using a mismatching set of profiles and therefore might produce "
+                     "different results:\n\n"
                      "'Guitars' changed its name to 'Guitar'.\n"
                      "'Bass' changed and may behave differently.\n"
                      "'Cajon' is not available anymore.\n\n"
@@ -323,30 +332,31 @@ TEST (Engine, NeverAllocatesOnTheAudioThread)
     std::atomic<bool> isDone { false };
     std::size_t numAllocations = 1;
 
-    std::jthread audioThread ([&]
-    {
-        const AllocationCounter counter;
-        instance.set (learnerLearningEnabled, true);
-
-        for (int i = 0; i < 2000 && ! instance.get (observationAvailable); ++i)
-            instance.processInPlace (main, side, 500);
-
-        for (int i = 0; i < 6; ++i)
+    std::jthread audioThread (
+        [&]
         {
-            instance.set (learnerProfile, i);
-            instance.set (resolution, i % 3);
-            instance.set (generalBypass, i % 2 == 0);
-            instance.set (learnerLearningEnabled, i % 2 == 0);
+            const AllocationCounter counter;
+            instance.set (learnerLearningEnabled, true);
 
-            for (const auto* parameter : { &ducking, &speed, &lowerFrequency, &upperFrequency })
-                instance.set (*parameter, 25.0f + static_cast<float> (i));
+            for (int i = 0; i < 2000 && ! instance.get (observationAvailable); ++i)
+                instance.processInPlace (main, side, 500);
 
-            instance.processInPlace (main, side, 500);
-        }
+            for (int i = 0; i < 6; ++i)
+            {
+                instance.set (learnerProfile, i);
+                instance.set (resolution, i % 3);
+                instance.set (generalBypass, i % 2 == 0);
+                instance.set (learnerLearningEnabled, i % 2 == 0);
 
-        numAllocations = counter.count();
-        isDone = true;
-    });
+                for (const auto* parameter : { &ducking, &speed, &lowerFrequency, &upperFrequency })
+                    instance.set (*parameter, 25.0f + static_cast<float> (i));
+
+                instance.processInPlace (main, side, 500);
+            }
+
+            numAllocations = counter.count();
+            isDone = true;
+        });
 
     EXPECT_TRUE (waitUntil ([&] { return watcher.readNewestFrame(), isDone.load(); }, std::chrono::minutes (5)));
     audioThread.join();
@@ -367,11 +377,12 @@ TEST (Engine, StaysSoundWhileEveryThreadDoesItsWorst)
     {
         const auto repeatedly = [] (auto step)
         {
-            return std::jthread ([step] (std::stop_token stop)
-            {
-                for (int i = 0; ! stop.stop_requested(); ++i)
-                    step (i);
-            });
+            return std::jthread (
+                [step] (std::stop_token stop)
+                {
+                    for (int i = 0; ! stop.stop_requested(); ++i)
+                        step (i);
+                });
         };
 
         const auto automate = [&] (int i)
@@ -383,12 +394,13 @@ TEST (Engine, StaysSoundWhileEveryThreadDoesItsWorst)
             instance.set (i % 2 == 0 ? lowerFrequency : upperFrequency, static_cast<float> (20 + i % 9000));
         };
 
-        const auto audio = repeatedly ([&] (int i)
-        {
-            automate (i);
-            EXPECT_LT (rms (instance.process (stereoNoise (2048, 0.3f, i), makeSidechain (2048))[0]), 0.4);
-            ++numBlocks;
-        });
+        const auto audio = repeatedly (
+            [&] (int i)
+            {
+                automate (i);
+                EXPECT_LT (rms (instance.process (stereoNoise (2048, 0.3f, i), makeSidechain (2048))[0]), 0.4);
+                ++numBlocks;
+            });
 
         const auto editor = repeatedly (automate);
         const auto host = repeatedly ([&] (int i) { instance.restore (i % 2 == 0 ? learned : instance.save()); });

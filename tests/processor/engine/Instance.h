@@ -47,7 +47,8 @@ public:
 
         for (std::size_t start = 0; start < main[0].size(); start += blockSize)
         {
-            juce::AudioBuffer<float> block (channels, 4, static_cast<int> (start), static_cast<int> (std::min (blockSize, main[0].size() - start)));
+            juce::AudioBuffer<float> block (channels, 4, static_cast<int> (start),
+                                            static_cast<int> (std::min (blockSize, main[0].size() - start)));
             plugin->processBlock (block, midi);
         }
     }
@@ -93,10 +94,13 @@ public:
         explicit NoView (vexa::EntityBuilder&& builder) : TopLevelViewComponent (std::move (builder)) {}
     };
 
-    using Plugin = vexa::AudioProcessorWrapper<processor::MainProcessingModel, processor::MainProcessingController, NoView>;
+    using Plugin =
+        vexa::AudioProcessorWrapper<processor::MainProcessingModel, processor::MainProcessingController, NoView>;
 
-    const std::unique_ptr<Plugin> plugin = std::make_unique<Plugin> (
-        vexa::EntityDescription (vexa::Identity::createRandom(), vexa::product::bundleIdentifier, vexa::product::versionText,
-                                 vexa::EntityKind::pluginProcessorMainController));
+    const std::unique_ptr<Plugin> plugin =
+        std::make_unique<Plugin> (vexa::EntityDescription (vexa::Identity::createRandom(),
+                                                           vexa::product::bundleIdentifier,
+                                                           vexa::product::versionText,
+                                                           vexa::EntityKind::pluginProcessorMainController));
 };
 } // namespace test

@@ -44,8 +44,14 @@ void transform (Spectrum& x, double sign)
         }
 }
 
-double hann (double position) { return 0.5 - 0.5 * std::cos (2.0 * pi * position); }
-double toLevel (double power) { return std::max (-100.0, 10.0 * std::log10 (power)); }
+double hann (double position)
+{
+    return 0.5 - 0.5 * std::cos (2.0 * pi * position);
+}
+double toLevel (double power)
+{
+    return std::max (-100.0, 10.0 * std::log10 (power));
+}
 
 /** Of the frame that ends before `end`, with the channels mixed in the given shares. */
 Spectrum analyse (const Stereo& signal, double leftShare, int end, int size)
@@ -66,7 +72,9 @@ Spectrum analyse (const Stereo& signal, double leftShare, int end, int size)
 double centre (int band)
 {
     const auto& table = shared::bandFrequencies;
-    return band < 0 ? band * double (table[1]) : band > 92 ? table[92] + (band - 92) * double (table[92] - table[91]) : table[band];
+    return band < 0    ? band * double (table[1])
+           : band > 92 ? table[92] + (band - 92) * double (table[92] - table[91])
+                       : table[band];
 }
 
 template <typename Xs, typename Ys>
@@ -93,10 +101,12 @@ Values forEachBand (Function function)
 
 Values grouped (Values values, int numGroups)
 {
-    const auto start = [&] (int group) { return values.begin() + std::lround (float (group) * (93.0f / float (numGroups))); };
+    const auto start = [&] (int group)
+    { return values.begin() + std::lround (float (group) * (93.0f / float (numGroups))); };
 
     for (int group = 0; group < numGroups; ++group)
-        std::fill (start (group), start (group + 1), std::reduce (start (group), start (group + 1)) / double (start (group + 1) - start (group)));
+        std::fill (start (group), start (group + 1),
+                   std::reduce (start (group), start (group + 1)) / double (start (group + 1) - start (group)));
 
     return values;
 }
@@ -104,11 +114,13 @@ Values grouped (Values values, int numGroups)
 /** Of one channel of a stereo bus. */
 double bandPower (const Spectrum& x, int band)
 {
-    const auto binWidth = sampleRate / fftSize, lower = centre (band - 2), peak = centre (band), upper = centre (band + 2);
+    const auto binWidth = sampleRate / fftSize, lower = centre (band - 2), peak = centre (band),
+               upper = centre (band + 2);
     auto sum = 0.0;
 
     for (auto bin = std::max (0, int (std::ceil (lower / binWidth))); bin * binWidth <= upper; ++bin)
-        sum += std::norm (x[bin]) * std::min ((bin * binWidth - lower) / (peak - lower), (upper - bin * binWidth) / (upper - peak));
+        sum += std::norm (x[bin])
+               * std::min ((bin * binWidth - lower) / (peak - lower), (upper - bin * binWidth) / (upper - peak));
 
     return sum / 2.0 * std::pow (4.0 / frameLength, 2.0) / 2.0;
 }
@@ -125,24 +137,33 @@ Values learnThresholds (const Stereo& sidechain, const shared::profiles::Profile
             peaks[bin] = std::max (peaks[bin], std::norm (x[bin]));
     }
 
-    const auto levels = forEachBand ([&] (int band)
-    {
-        const auto binWidth = sampleRate / 2.0 / 1025.0;
-        const auto first = band == 0 ? 0 : int (centre (band - 1) / binWidth);
-        const auto last = band == 92 ? 1024 : int (std::ceil (centre (band + 1) / binWidth));
-        return 20.0 * std::log10 (*std::max_element (peaks.begin() + first, peaks.begin() + last + 1));
-    });
+    const auto levels = forEachBand (
+        [&] (int band)
+        {
+            const auto binWidth = sampleRate / 2.0 / 1025.0;
+            const auto first = band == 0 ? 0 : int (centre (band - 1) / binWidth);
+            const auto last = band == 92 ? 1024 : int (std::ceil (centre (band + 1) / binWidth));
+            return 20.0 * std::log10 (*std::max_element (peaks.begin() + first, peaks.begin() + last + 1));
+        });
 
     const auto mean = std::reduce (levels.begin(), levels.end()) / numBands;
     const auto spread = std::max (std::ranges::max (levels) - mean, mean - std::ranges::min (levels));
 
-    return forEachBand ([&] (int band) { return interpolate (profile.frequencies, profile.thresholds, centre (band)) - 10.0 * (levels[band] - mean) / spread; });
+    return forEachBand (
+        [&] (int band)
+        {
+            return interpolate (profile.frequencies, profile.thresholds, centre (band))
+                   - 10.0 * (levels[band] - mean) / spread;
+        });
 }
 
 Values getRangeWeights (const DuckingSettings& settings)
 {
-    const auto isBelow = [] (int band, double frequency) { return frequency > (centre (band - 1) + centre (band)) / 2.0; };
-    auto weights = forEachBand ([&] (int band) { return ! isBelow (band, settings.lowerFrequency) && isBelow (band + 1, settings.upperFrequency); });
+    const auto isBelow = [] (int band, double frequency)
+    { return frequency > (centre (band - 1) + centre (band)) / 2.0; };
+    auto weights = forEachBand (
+        [&] (int band)
+        { return ! isBelow (band, settings.lowerFrequency) && isBelow (band + 1, settings.upperFrequency); });
 
     weights[0] = (weights[0] + weights[1]) / 2.0;
 
@@ -172,7 +193,11 @@ Stereo duckByTheBook (const Stereo& learnedSidechain,
                       const Stereo& sidechain)
 {
     const auto perBand = [&] (const auto& table)
-    { return grouped (forEachBand ([&] (int band) { return interpolate (profile.frequencies, table, centre (band)); }), settings.numGroups); };
+    {
+        return grouped (
+            forEachBand ([&] (int band) { return interpolate (profile.frequencies, table, centre (band)); }),
+            settings.numGroups);
+    };
 
     const auto thresholds = grouped (learnThresholds (learnedSidechain, profile), settings.numGroups);
     const auto ratios = perBand (profile.ratioWeights), knees = perBand (profile.kneeWidths);
@@ -187,26 +212,36 @@ Stereo duckByTheBook (const Stereo& learnedSidechain,
         std::array spectra { analyse (main, 1.0, end, fftSize), analyse (main, 0.0, end, fftSize) };
         const auto side = analyse (sidechain, 0.5, end, fftSize);
 
-        mainPowers = forEachBand ([&] (int band)
-        { return std::lerp (bandPower (spectra[0], band) + bandPower (spectra[1], band), mainPowers[band], std::exp (-10.0 / frameRate)); });
+        mainPowers = forEachBand (
+            [&] (int band)
+            {
+                return std::lerp (bandPower (spectra[0], band) + bandPower (spectra[1], band), mainPowers[band],
+                                  std::exp (-10.0 / frameRate));
+            });
 
         const auto gatePowers = grouped (mainPowers, std::min (settings.numGroups, 8));
-        const auto sidePowers = grouped (forEachBand ([&] (int band) { return bandPower (side, band); }), settings.numGroups);
+        const auto sidePowers =
+            grouped (forEachBand ([&] (int band) { return bandPower (side, band); }), settings.numGroups);
 
-        const auto targets = forEachBand ([&] (int band)
-        {
-            const auto over = toLevel (sidePowers[band]) - 1.01 * thresholds[band], knee = knees[band];
-            const auto slope = 1.0 / (1.0 + settings.ducking * settings.ducking * 1.1 * (ratios[band] - 1.0)) - 1.0;
-            const auto softOver = over > knee / 2.0 ? over : std::pow (std::max (over + knee / 2.0, 0.0), 2.0) / (2.0 * knee);
-            return toLevel (gatePowers[band]) < -70.0 ? 1.0 : std::pow (10.0, slope * softOver / 20.0);
-        });
+        const auto targets = forEachBand (
+            [&] (int band)
+            {
+                const auto over = toLevel (sidePowers[band]) - 1.01 * thresholds[band], knee = knees[band];
+                const auto slope = 1.0 / (1.0 + settings.ducking * settings.ducking * 1.1 * (ratios[band] - 1.0)) - 1.0;
+                const auto softOver =
+                    over > knee / 2.0 ? over : std::pow (std::max (over + knee / 2.0, 0.0), 2.0) / (2.0 * knee);
+                return toLevel (gatePowers[band]) < -70.0 ? 1.0 : std::pow (10.0, slope * softOver / 20.0);
+            });
 
-        gains = forEachBand ([&] (int band)
-        {
-            const auto target = spread (targets, band, settings.numGroups);
-            const auto time = (target < gains[band] ? profile.attackTimeMax : profile.releaseTimeMax) * (1.0 - settings.speed);
-            return time > 0.0 ? std::lerp (target, gains[band], std::exp (-1.0 / (time * frameRate + 1.0))) : target;
-        });
+        gains = forEachBand (
+            [&] (int band)
+            {
+                const auto target = spread (targets, band, settings.numGroups);
+                const auto time =
+                    (target < gains[band] ? profile.attackTimeMax : profile.releaseTimeMax) * (1.0 - settings.speed);
+                return time > 0.0 ? std::lerp (target, gains[band], std::exp (-1.0 / (time * frameRate + 1.0)))
+                                  : target;
+            });
 
         const auto applied = forEachBand ([&] (int band) { return std::lerp (1.0, gains[band], weights[band]); });
 
@@ -215,7 +250,8 @@ Stereo duckByTheBook (const Stereo& learnedSidechain,
             auto& x = spectra[channel];
 
             for (int bin = 0; bin < fftSize; ++bin)
-                x[bin] *= interpolate (shared::bandFrequencies, applied, std::min (bin, fftSize - bin) * sampleRate / fftSize);
+                x[bin] *= interpolate (shared::bandFrequencies, applied,
+                                       std::min (bin, fftSize - bin) * sampleRate / fftSize);
 
             transform (x, 1.0);
 
