@@ -97,6 +97,21 @@ TEST (JobSpooler, RefusesJobsRatherThanAllocateAndReleasesThoseItNeverRan)
     EXPECT_EQ (runs.use_count(), 1);
 }
 
+TEST (JobSpooler, ReusesItsStorageForAsLongAsJobsKeepComing)
+{
+    // Relaxed, so that the queue alone has to order each reuse after the job that was there before.
+    std::atomic<int> runs { 0 };
+    Spooler spooler;
+
+    for (int spooled = 0; spooled < 4000;)
+    {
+        for (int burst = 0; burst < 50; ++burst, ++spooled)
+            ASSERT_TRUE (spooler.spool ([&runs] { runs.fetch_add (1, std::memory_order_relaxed); }));
+
+        ASSERT_TRUE (test::waitUntil ([&] { return runs.load (std::memory_order_relaxed) == spooled; }));
+    }
+}
+
 TEST (JobSpooler, TakesJobsFromMoreThreadsThanItHasSlots)
 {
     constexpr int numThreads = 36, jobsEach = 40;
