@@ -25,7 +25,7 @@ target_compile_definitions(juce_headers INTERFACE
     JUCE_WEB_BROWSER=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     LINUX=1
-    $<$<CONFIG:Debug>:DEBUG=1>)
+    $<$<CONFIG:Debug>:_DEBUG=1>)
 
 function(add_juce_library name)
     list(TRANSFORM ARGN REPLACE ".+" "${JUCE_MODULES_DIR}/\\0/\\0.cpp" OUTPUT_VARIABLE sources)
