@@ -190,8 +190,8 @@ void evaluate (Destination&& destination, const Source& source) noexcept
     }                                                                                                                  \
                                                                                                                        \
     template <typename Left, Operand Right>                                                                            \
-    requires FloatContainer<std::remove_cvref_t<Left>> Left && operator compoundSymbol (Left&& left,                   \
-                                                                                        const Right& right) noexcept   \
+    requires FloatContainer<std::remove_cvref_t<Left>>                                                                 \
+    decltype (auto) operator compoundSymbol (Left&& left, const Right& right) noexcept                                 \
     {                                                                                                                  \
         evaluate (left, left symbol right);                                                                            \
         return static_cast<Left&&> (left);                                                                             \
