@@ -9,7 +9,7 @@ namespace
 {
 bool mayTouchEditors()
 {
-    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 } // namespace
 

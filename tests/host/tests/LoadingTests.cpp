@@ -142,6 +142,20 @@ TEST_P (Loading, ExportsOnlyItsEntryPointsAndNeedsNoRemoteLinks)
     EXPECT_THAT (needed, testing::Not (testing::ContainsRegex ("grpc|fftw")));
 }
 
+TEST_P (Loading, WorksWhenCopiedElsewhere)
+{
+    // This process has the schema library loaded already, so ldd has to say where a host would find it.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
+    ASSERT_TRUE (builtPlugin (GetParam()).getParentDirectory().copyDirectoryTo (folder));
+
+    const auto copy = folder.getChildFile (builtPlugin (GetParam()).getFileName());
+    const auto libraries = outputOf ({ "ldd", binaryIn (copy).getFullPathName() }).toStdString();
+    EXPECT_THAT (libraries, testing::ContainsRegex ("libvellmirel_proto[^ ]* => [^ ]*/elsewhere/"));
+    EXPECT_THAT (libraries, testing::Not (testing::HasSubstr ("not found")));
+
+    EXPECT_EQ (Plugin (GetParam(), copy).getText (parameter::ducking), "50");
+}
+
 TEST (Loading, BothFormatsLoadTogetherUnloadAndLoadAgain)
 {
     for (int round = 0; round < 3; ++round)
