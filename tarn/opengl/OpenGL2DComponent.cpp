@@ -52,10 +52,10 @@ void OpenGL2DComponent::UniformEntry::set (juce::Colour colour) const
         gl::setUniform (*uniform, colour);
 }
 
-OpenGL2DComponent::OpenGL2DComponent (GLenum drawModeToUse) : OpenGL2DComponent (drawModeToUse, ownLock) {}
+OpenGL2DComponent::OpenGL2DComponent (GLenum drawModeToUse) : OpenGL2DComponent (drawModeToUse, nullptr) {}
 
-OpenGL2DComponent::OpenGL2DComponent (GLenum drawModeToUse, const juce::CriticalSection& sharedLock)
-    : lock (sharedLock),
+OpenGL2DComponent::OpenGL2DComponent (GLenum drawModeToUse, const juce::CriticalSection* sharedLock)
+    : lock (sharedLock != nullptr ? *sharedLock : ownLock),
       drawMode (drawModeToUse)
 {
     addAttribute ("position", 2);

@@ -129,7 +129,7 @@ public:
 
 protected:
     /** For a component that draws the data of another, which outlives it, and therefore shares its lock. */
-    OpenGL2DComponent (GLenum drawModeToUse, const juce::CriticalSection& sharedLock);
+    OpenGL2DComponent (GLenum drawModeToUse, const juce::CriticalSection* sharedLock);
 
     /** Waits for the frame in progress, and keeps the renderer away from then on. */
     void leaveRenderList();

@@ -21,7 +21,7 @@ float place (const Axis& axis, float value)
 } // namespace
 
 DataPlot::Plot::Plot (DataPlot& ownerToUse)
-    : OpenGL2DComponent (juce::gl::GL_TRIANGLE_STRIP, ownerToUse.getLock()),
+    : OpenGL2DComponent (juce::gl::GL_TRIANGLE_STRIP, &ownerToUse.getLock()),
       owner (ownerToUse)
 {}
 
