@@ -266,6 +266,8 @@ void OpenGL2D::renderOpenGL()
 {
     const juce::ScopedLock scopedLock (getRenderLock());
 
+    juce::OpenGLHelpers::clear (backgroundColour);
+
     if (! contextIsUsable)
         return;
 
@@ -277,7 +279,6 @@ void OpenGL2D::renderOpenGL()
     if (juce::MessageManager::existsAndIsLockedByCurrentThread())
         catchUpWithComponentTree();
 
-    juce::OpenGLHelpers::clear (backgroundColour);
     preRender();
     gl::enableAlphaBlending();
 

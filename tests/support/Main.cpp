@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace
@@ -39,6 +40,12 @@ int main (int argc, char** argv)
     // Without a window manager some atoms that JUCE asks for don't exist, and Xlib's own handler would exit.
     XInitThreads();
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+#if __has_feature(address_sanitizer)
+    // Once it is unloaded with the display, what Mesa's driver still holds can be neither reached nor suppressed.
+    if (NEEDS_DISPLAY)
+        dlopen ("/usr/$LIB/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+#endif
 
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

@@ -141,7 +141,11 @@ TEST (OpenGL2DComponent, PaintsItselfWhenItsShaderIsRejected)
     broken.fragmentMainCode += "not GLSL";
     canvas.add (broken, canvas.getLocalBounds());
 
+    // A debug build of JUCE complains about it.
+    testing::internal::CaptureStderr();
     EXPECT_TRUE (shows (canvas.takePicture(), 20, 20, black));
+    testing::internal::GetCapturedStderr();
+
     EXPECT_EQ (broken.events, "init ");
     EXPECT_TRUE (shows (broken.createComponentSnapshot (broken.getLocalBounds()), 20, 20, red));
 }
@@ -363,7 +367,7 @@ TEST (OpenGLPerformanceMonitor, ListsRenderersWithTheirFigures)
     EXPECT_EQ (monitor->getContentComponent(), nullptr);
 
     OpenGLPerformanceMonitor::deleteInstance();
-    EXPECT_EQ (OpenGLPerformanceMonitor::getInstance(), nullptr);
+    EXPECT_EQ (OpenGLPerformanceMonitor::getInstanceWithoutCreating(), nullptr);
 }
 } // namespace
 } // namespace tarn
