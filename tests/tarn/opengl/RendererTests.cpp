@@ -2,7 +2,7 @@
 #include "tarn/opengl/plots/BackgroundGradient.h"
 #include "tarn/opengl/plots/DataPlot.h"
 #include "tarn/opengl/plots/Grid.h"
-#include "tarn/opengl/plots/MeterPlot.h"
+#include "tarn/opengl/plots/BarPlot.h"
 #include "tarn/opengl/plots/TextureComponent.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/Pictures.h"
@@ -220,90 +220,90 @@ TEST (DataPlot, AllocatesNothingForAFrameWithOpenGL)
     EXPECT_EQ (allocations.count(), 0u);
 }
 
-/** One of each plot, a level below a plain component. */
-struct Panel : juce::Component
-{
-    Panel()
-    {
-        plot.setAlphaBlend (true);
-
-        for (auto* child : std::initializer_list<juce::Component*> { &background, &grid, &texture, &plot, &meter })
-            addAndMakeVisible (child);
-    }
-
-    void resized() override
-    {
-        for (auto* child : getChildren())
-            child->setBounds (getLocalBounds());
-    }
-
-    void feed (size_t size)
-    {
-        const Values values (size, 0.5f);
-        plot.drawData (values, values);
-        meter.setLevels (0.1f, 0.2f, 0.3f);
-    }
-
-    void change (juce::Random& random)
-    {
-        const auto colour = juce::Colour ((juce::uint32) random.nextInt());
-        const auto size = 1 + random.nextInt (40);
-
-        setBounds (random.nextInt (20), random.nextInt (20), size, size);
-        setAlpha (random.nextFloat());
-        plot.setVisible (random.nextInt (4) != 0);
-        background.setGradient (juce::ColourGradient::vertical (colour, 0.0f, red, 1.0f));
-        grid.setYAxis (Axis().withInverted (random.nextBool()));
-        texture.getImage().setSize (size, size);
-        texture.getImage().fill (colour);
-        plot.setLineColour (colour);
-        plot.setFillGradient (juce::ColourGradient::vertical (red, 0.0f, colour, 1.0f));
-        plot.setVerticalAlphaBlendValues (Values ((size_t) size, 0.5f), 0);
-        meter.setHeadColour (1, colour);
-        feed ((size_t) size);
-    }
-
-    BackgroundGradient background { red, blue };
-    Grid grid { Axis(), Axis(), Values { 0.5f }, Values { 0.25f }, white, 1.0f };
-    TextureComponent texture { 2, 2, GL_LINEAR, GL_REPEAT };
-    DataPlot plot { { .fillType = DataPlot::FillType::toBottom } };
-    MeterPlot meter { { .colour = red, .headSize = 0.1f }, { .colour = green }, { .colour = blue } };
-};
-
 // It takes the address and thread sanitizers to get the most out of this one.
 TEST (OpenGL2D, KeepsDrawingWhileComponentsAreAddedChangedAndDeleted)
 {
     test::Canvas canvas (80, 80);
-    Panel lasting;
+    juce::Component panel;
+    canvas.add (panel, canvas.getLocalBounds());
+
+    DataPlot lasting ({ .fillType = DataPlot::FillType::toBottom });
     canvas.add (lasting, { 0, 0, 40, 40 });
-    canvas.onEachFrame ([&, size = 0u]() mutable { lasting.feed (++size % 7); });
+    canvas.onEachFrame ([&, size = 0u]() mutable { lasting.drawData (Values (++size % 7, 0.5f), Values (7, 0.5f)); });
     canvas.startContinuousRepainting();
+
     juce::Random random (1);
+    const auto anyColour = [&] { return juce::Colour ((juce::uint32) random.nextInt()); };
+    const auto anyGradient = [&] { return juce::ColourGradient::vertical (anyColour(), 0.0f, red, 1.0f); };
+    const auto anySize = [&] { return 1 + random.nextInt (40); };
 
-    for (int round = 0; round < 24; ++round)
+    const auto addChangeAndDelete = [&] (auto plot, auto change)
     {
-        auto passing = std::make_unique<Panel>();
-        canvas.add (*passing, { 20, 20, 40, 40 });
-        canvas.waitForFrames (3);
-        ASSERT_EQ (passing->background.isDrawnByOpenGL(), canvas.isOpenGLEnabled());
+        panel.addAndMakeVisible (*plot);
 
-        // Changes that need no repaint leave the render thread running freely beside this one.
-        for (int i = 0; i < 20; ++i)
-            passing->feed ((size_t) i);
-
-        if (round % 2 == 0)
+        for (int i = 0; i < 3; ++i)
         {
-            passing->change (random);
-            lasting.change (random);
+            plot->setBounds (anySize(), anySize(), anySize(), anySize());
+            lasting.setSize (anySize(), anySize());
+            panel.setAlpha (0.5f + random.nextFloat() / 2.0f);
+            canvas.duringFrames (6, [&] { change (*plot); });
         }
 
-        if (round % 12 >= 10)
-            canvas.setOpenGLEnabled (! canvas.isOpenGLEnabled());
+        canvas.duringFrames (4);
+    };
+
+    for (const auto withOpenGL : { true, false, true })
+    {
+        canvas.setOpenGLEnabled (withOpenGL);
+
+        addChangeAndDelete (std::make_unique<BackgroundGradient> (red, blue),
+                            [&] (auto& background)
+                            {
+                                // A repaint with every turn of the loop would never let a frame run freely.
+                                if (random.nextInt (8) == 0)
+                                    background.setGradient (anyGradient());
+                            });
+
+        addChangeAndDelete (std::make_unique<Grid> (Axis(), Axis(), Values { 0.5f }, Values { 0.25f }, white, 1.0f),
+                            [&] (auto& grid)
+                            {
+                                if (random.nextInt (8) == 0)
+                                    grid.setYAxis (Axis().withInverted (random.nextBool()));
+                            });
+
+        addChangeAndDelete (std::make_unique<TextureComponent> (2, 2, GL_LINEAR, GL_REPEAT),
+                            [&] (auto& texture)
+                            {
+                                texture.getImage().setSize (anySize(), 2);
+                                texture.getImage().fill (anyColour());
+                            });
+
+        addChangeAndDelete (std::make_unique<BarPlot> (BarPlot::Options { .gradient = anyGradient(), .headSize = 0.1f }),
+                            [&] (auto& bar)
+                            {
+                                bar.setValue (0.5f, anyColour(), 0, (size_t) anySize());
+                                bar.setHeadColour (anyColour());
+                                bar.setGradientPosition (1, 0.5 + random.nextDouble() / 2.0);
+                            });
+
+        auto masked = std::make_unique<DataPlot> (DataPlot::Options { .fillType = DataPlot::FillType::toTop });
+        masked->setAlphaBlend (true);
+
+        addChangeAndDelete (std::move (masked),
+                            [&] (auto& plot)
+                            {
+                                const Values values ((size_t) anySize(), 0.5f);
+                                plot.drawData (values, values);
+                                plot.setVerticalAlphaBlendValues (values, 0);
+                                plot.setLineColour (anyColour());
+                                plot.setFillGradient (anyGradient());
+                            });
     }
 
     BackgroundGradient last (lime, lime);
     canvas.add (last, canvas.getLocalBounds());
     EXPECT_TRUE (shows (canvas.takePicture(), 70, 70, lime));
+    EXPECT_TRUE (last.isDrawnByOpenGL());
     canvas.stopRendering();
 }
 
