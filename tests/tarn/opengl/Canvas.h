@@ -45,10 +45,16 @@ public:
     }
 
     /** Repeats an action during continuous repainting. It asks for no frame, as that would stop this thread for it. */
-    void duringFrames (int count, const std::function<void()>& action = [] {})
+    void duringFrames (
+        int count, const std::function<void()>& action = [] {})
     {
         const int end = numFrames + count;
-        EXPECT_TRUE (waitUntil ([&] { action(); return numFrames >= end; }));
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                action();
+                return numFrames >= end;
+            }));
     }
 
     /** With OpenGL this holds only what the shaders drew, so one that didn't link leaves a gap. */

@@ -1,8 +1,8 @@
 #include "tarn/opengl/OpenGLPerformanceMonitor.h"
 #include "tarn/opengl/plots/BackgroundGradient.h"
+#include "tarn/opengl/plots/BarPlot.h"
 #include "tarn/opengl/plots/DataPlot.h"
 #include "tarn/opengl/plots/Grid.h"
-#include "tarn/opengl/plots/BarPlot.h"
 #include "tarn/opengl/plots/TextureComponent.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/Pictures.h"
@@ -278,13 +278,14 @@ TEST (OpenGL2D, KeepsDrawingWhileComponentsAreAddedChangedAndDeleted)
                                 texture.getImage().fill (anyColour());
                             });
 
-        addChangeAndDelete (std::make_unique<BarPlot> (BarPlot::Options { .gradient = anyGradient(), .headSize = 0.1f }),
-                            [&] (auto& bar)
-                            {
-                                bar.setValue (0.5f, anyColour(), 0, (size_t) anySize());
-                                bar.setHeadColour (anyColour());
-                                bar.setGradientPosition (1, 0.5 + random.nextDouble() / 2.0);
-                            });
+        addChangeAndDelete (
+            std::make_unique<BarPlot> (BarPlot::Options { .gradient = anyGradient(), .headSize = 0.1f }),
+            [&] (auto& bar)
+            {
+                bar.setValue (0.5f, anyColour(), 0, (size_t) anySize());
+                bar.setHeadColour (anyColour());
+                bar.setGradientPosition (1, 0.5 + random.nextDouble() / 2.0);
+            });
 
         auto masked = std::make_unique<DataPlot> (DataPlot::Options { .fillType = DataPlot::FillType::toTop });
         masked->setAlphaBlend (true);
