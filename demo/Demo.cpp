@@ -10,49 +10,16 @@ namespace
 {
 using host::Audio;
 
-constexpr auto twoPi = juce::MathConstants<double>::twoPi;
-
 struct Recording
 {
     Audio audio;
     double sampleRate;
 };
 
-template <typename SampleAtTime>
-Recording generate (SampleAtTime sampleAt)
+Recording generate (Audio (*makeSound) (int, double))
 {
     constexpr int sampleRate = 48'000, seconds = 12;
-    Audio audio (2, sampleRate * seconds);
-
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            audio.setSample (channel, i, (float) sampleAt ((double) i / sampleRate, channel));
-
-    return { std::move (audio), sampleRate };
-}
-
-/** A held A minor chord of sawtooth waves, slightly detuned between left and right. */
-double musicBed (double time, int channel)
-{
-    auto sum = 0.0;
-
-    for (const auto hertz : { 55.0, 220.0, 261.63, 329.63 })
-        for (int harmonic = 1; harmonic <= 24; ++harmonic)
-            sum += std::sin (twoPi * hertz * (1.0 + 0.002 * channel) * harmonic * time) / harmonic;
-
-    return 0.06 * sum;
-}
-
-/** Sung syllables, in phrases of three seconds with a pause of one. */
-double voice (double time, int)
-{
-    const auto phase = twoPi * 180.0 * time + 25.0 * std::sin (twoPi * 0.7 * time);
-    auto sum = 0.0;
-
-    for (int harmonic = 1; harmonic <= 16; ++harmonic)
-        sum += std::sin (phase * harmonic) / (1.0 + std::abs (harmonic - 4));
-
-    return std::fmod (time, 4.0) < 3.0 ? 0.12 * sum * std::abs (std::sin (twoPi * 1.5 * time)) : 0.0;
+    return { makeSound (sampleRate * seconds, sampleRate), sampleRate };
 }
 
 Recording read (const std::string& path)
@@ -164,8 +131,8 @@ int main (int argc, char** argv)
         const auto destination =
             juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
 
-        run (argc == 4 ? read (argv[2]) : generate (musicBed), argc == 4 ? read (argv[3]) : generate (voice),
-             destination);
+        run (argc == 4 ? read (argv[2]) : generate (host::musicBed),
+             argc == 4 ? read (argv[3]) : generate (host::voice), destination);
         return 0;
     }
     catch (const std::exception& error)

@@ -1,0 +1,385 @@
+// The built VST3's editor, operated through the X server and judged by what is on the screen.
+
+#include "tests/host/EditorWindow.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/Pictures.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace
+{
+using namespace host;
+using namespace std::chrono_literals;
+using Area = juce::Rectangle<int>;
+using Point = juce::Point<int>;
+
+constexpr double sampleRate = Setup().sampleRate;
+constexpr int oneSecond = (int) sampleRate;
+
+const juce::Colour background (0xff0c0c0c), accent (0xff00c79c), sidechainBlue (0xff26a8df), white (0xffffffff);
+
+// Places in an editor of 300 by 487 pixels.
+constexpr Point learnButton { 67, 74 }, profileField { 170, 74 }, kickRow { 170, 229 }, knob { 150, 260 };
+constexpr Point speedField { 228, 400 }, lowerCutoff { 100, 461 }, bypassButton { 262, 461 }, gear { 289, 9 };
+constexpr Point openGLSwitch { 76, 118 }, refuseConsent { 104, 382 }, corner { 294, 481 }, emptySpot { 200, 30 };
+const Area consentFrame { 36, 200, 3, 10 }, instructions { 70, 235, 130, 24 }, warning { 99, 93, 120, 18 };
+const Area analyser { 31, 149, 237, 237 }, settingsDivider { 140, 244, 20, 2 };
+const Area handleAtHalf { 146, 142, 8, 30 }, handleAtQuarter { 24, 238, 30, 12 };
+
+bool isLike (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** The highest pixel of an area that has about the colour. */
+std::optional<Point> findTopmost (const juce::Image& image, Area area, juce::Colour colour, int tolerance = 40)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (isLike (image.getPixelAt (x, y), colour, tolerance))
+                return Point (x, y);
+
+    return {};
+}
+
+/** An audio thread that loops two stereo signals, at no more than the pace of real time. */
+class Playback
+{
+public:
+    Playback (
+        Plugin& plugin, Audio main, Audio sidechain, std::function<void()> beforeEachBlock = [] {})
+        : thread (
+            [&plugin,
+             main = std::move (main),
+             sidechain = std::move (sidechain),
+             beforeEachBlock = std::move (beforeEachBlock)] (const std::stop_token& stop)
+            {
+                const auto blockSize = plugin.getSetup().blockSize;
+                Audio block (4, blockSize);
+
+                for (int position = 0; ! stop.stop_requested(); position += blockSize)
+                {
+                    const auto due = std::chrono::steady_clock::now() + 1.0s * blockSize / sampleRate;
+
+                    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+                    {
+                        const auto& source = channel < 2 ? main : sidechain;
+
+                        for (int i = 0; i < blockSize; ++i)
+                            block.setSample (channel, i,
+                                             source.getSample (channel % 2, (position + i) % source.getNumSamples()));
+                    }
+
+                    beforeEachBlock();
+                    plugin.process (block);
+                    std::this_thread::sleep_until (due);
+                }
+            })
+    {}
+
+private:
+    std::jthread thread;
+};
+
+/** What the plug-in tells the host about one parameter: '(' and ')' for a gesture, and 'v' for a value. */
+struct Automation final : juce::AudioProcessorParameter::Listener
+{
+    explicit Automation (juce::AudioProcessorParameter& toFollow) : parameter (toFollow)
+    {
+        parameter.addListener (this);
+    }
+    ~Automation() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { events += 'v'; }
+    void parameterGestureChanged (int, bool isStarting) override { events += isStarting ? '(' : ')'; }
+
+    juce::AudioProcessorParameter& parameter;
+    std::string events;
+};
+
+/** The parameter is whether the user has OpenGL switched on. */
+class Editor : public testing::TestWithParam<bool>
+{
+protected:
+    Editor() { load ({ { "AnalyticsConsentGiven", false } }); }
+
+    void load (std::map<juce::String, bool> preferences)
+    {
+        window.reset();
+        plugin.reset();
+
+        preferences.insert ({ { "UseOpenGL", GetParam() }, { "ShowTooltips", false } });
+        juce::String entries;
+
+        for (const auto& [key, value] : preferences)
+            entries << "<key>" << key << "</key><string>" << (value ? "true" : "false") << "</string>";
+
+        const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("com.korvala.vellmirel/com.korvala.vellmirel.plist");
+        ASSERT_TRUE (file.create() && file.replaceWithText ("<plist><dict>" + entries + "</dict></plist>"));
+
+        plugin.emplace (Format::vst3);
+        plugin->prepare();
+    }
+
+    /** Opens the editor, or closes it and opens it again, and waits until it has been drawn. */
+    void open()
+    {
+        window.reset();
+        window.emplace (*plugin);
+        window->moveMouse (emptySpot);
+        ASSERT_TRUE (shows (window->getEditor().getLocalBounds(), accent));
+    }
+
+    void openLearned()
+    {
+        ASSERT_TRUE (plugin->learn (voice (12 * oneSecond, sampleRate)));
+        open();
+        ASSERT_TRUE (shows (handleAtHalf, white));
+    }
+
+    /** These wait for it to be so. */
+    bool shows (Area area, juce::Colour colour, int tolerance = 40)
+    {
+        return waitForPicture ([&] { return findTopmost (picture, area, colour, tolerance).has_value(); });
+    }
+
+    bool lacks (Area area, juce::Colour colour, int tolerance = 40)
+    {
+        return waitForPicture ([&] { return ! findTopmost (picture, area, colour, tolerance).has_value(); });
+    }
+
+    bool becomes (const char* name, const std::string& text)
+    {
+        return test::waitUntil ([&] { return plugin->getText (name) == text; });
+    }
+
+    bool waitForPicture (const std::function<bool()>& condition)
+    {
+        const auto isMet = test::waitUntil (
+            [&]
+            {
+                test::runMessageLoopFor (20ms);
+                picture = window->screenshot();
+                return condition();
+            },
+            60s);
+
+        if (! isMet)
+            save ("unexpected");
+
+        return isMet;
+    }
+
+    /** Keeps the last picture that was looked at. */
+    void save (const juce::String& name)
+    {
+        test::savePicture (picture, juce::String (GetParam() ? "editor-opengl-" : "editor-software-") + name);
+    }
+
+    Point getSize() const { return window->getEditor().getLocalBounds().getBottomRight(); }
+
+    std::optional<Plugin> plugin;
+    std::optional<EditorWindow> window;
+    juce::Image picture;
+};
+
+INSTANTIATE_TEST_SUITE_P (,
+                          Editor,
+                          testing::Bool(),
+                          [] (const auto& mode) { return mode.param ? "OpenGL" : "Software"; });
+
+TEST_P (Editor, OpensSmallAndDarkAndAsksForConsentOnce)
+{
+    load ({});
+    open();
+    EXPECT_EQ (getSize(), Point (300, 487));
+    ASSERT_TRUE (shows (consentFrame, accent));
+    save ("first-opening");
+
+    window->click (refuseConsent);
+    ASSERT_TRUE (lacks (consentFrame, accent));
+
+    open();
+    ASSERT_TRUE (shows (instructions, accent));
+    EXPECT_FALSE (findTopmost (picture, consentFrame, accent));
+    EXPECT_EQ (picture.getPixelAt (emptySpot.x, emptySpot.y), background);
+    EXPECT_TRUE (plugin->idleUntil ([&] { return plugin->getText (parameter::ducking) == "0"; }));
+    save ("before-learning");
+}
+
+TEST_P (Editor, TheLearnButtonLeadsToTheLearnedLook)
+{
+    open();
+    std::optional<Playback> playback (std::in_place, *plugin, musicBed (oneSecond, sampleRate), silence (2, oneSecond));
+
+    window->click (learnButton);
+    ASSERT_TRUE (becomes (parameter::learning, "On"));
+    ASSERT_TRUE (shows (warning, accent));
+    save ("waiting-for-signal");
+
+    playback.emplace (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
+    ASSERT_TRUE (lacks (instructions, accent));
+    EXPECT_TRUE (shows (handleAtHalf.withWidth (2), accent, 50));
+    save ("learning");
+
+    ASSERT_TRUE (becomes (parameter::ducking, "50"));
+    EXPECT_TRUE (becomes (parameter::learning, "Off"));
+    EXPECT_TRUE (shows (handleAtHalf, white));
+    EXPECT_TRUE (shows (analyser.reduced (40), sidechainBlue));
+    save ("learned");
+}
+
+TEST_P (Editor, TheKnobSendsOneGestureAndFollowsAutomationWithoutAnEcho)
+{
+    openLearned();
+    Automation automation (plugin->getParameter (parameter::ducking));
+
+    // The whole range is 250 pixels.
+    window->drag (knob, knob.translated (0, -100));
+    ASSERT_TRUE (test::waitUntil ([&] { return automation.events.ends_with (')'); }));
+    EXPECT_THAT (std::exchange (automation.events, {}), testing::MatchesRegex (R"(\(v+\))"));
+    EXPECT_EQ (plugin->getText (parameter::ducking), "90");
+
+    std::atomic<int> numBlocks { 0 };
+    const Playback playback (*plugin, silence (2, oneSecond), silence (2, oneSecond),
+                             [&]
+                             { automation.parameter.setValue (std::max (0.25f, 0.9f - 0.05f * (float) numBlocks++)); });
+
+    EXPECT_TRUE (shows (handleAtQuarter, white));
+    EXPECT_EQ (automation.events, "");
+}
+
+TEST_P (Editor, AToneShowsAtItsPlaceInTheAnalyser)
+{
+    openLearned();
+
+    const auto tone = test::sine (oneSecond, 1000.0, sampleRate, 0.1f);
+    const Playback playback (*plugin, silence (2, oneSecond), makeAudio ({ tone, tone }));
+
+    // Three decades from 20 Hz span the analyser.
+    const auto expectedX = analyser.getX() + analyser.getWidth() * std::log10 (1000.0 / 20.0) / 3.0;
+
+    EXPECT_TRUE (waitForPicture (
+        [&]
+        {
+            const auto peak = findTopmost (picture, analyser.reduced (40), sidechainBlue, 90);
+            return peak.has_value() && std::abs (peak->x - expectedX) <= 3.0;
+        }));
+    EXPECT_FALSE (findTopmost (picture, analyser.reduced (40).withRight ((int) expectedX - 12), sidechainBlue, 90));
+    EXPECT_FALSE (findTopmost (picture, analyser.reduced (40).withLeft ((int) expectedX + 12), sidechainBlue, 90));
+    save ("tone");
+}
+
+TEST_P (Editor, ItsControlsReachTheirParameters)
+{
+    openLearned();
+    const Playback playback (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
+
+    window->click (profileField);
+    window->moveMouse (kickRow);
+    ASSERT_TRUE (shows (Area (20, 4).withCentre (kickRow), juce::Colour (0xff404040), 0));
+    save ("profile-menu");
+    window->click (kickRow);
+    EXPECT_TRUE (becomes (parameter::profile, "Kick"));
+
+    window->click (speedField);
+    ASSERT_TRUE (shows (Area (30, 2).withCentre (speedField.translated (0, -9)), white, 0));
+    save ("typing");
+    window->sendInput ("key 3 7 Return");
+    EXPECT_TRUE (becomes (parameter::speed, "37"));
+
+    const auto lowerFrequency = plugin->getValue (parameter::lowerFrequency);
+    window->drag (lowerCutoff, lowerCutoff.translated (0, -40));
+    EXPECT_TRUE (test::waitUntil ([&] { return plugin->getValue (parameter::lowerFrequency) > lowerFrequency; }));
+    window->moveMouse (lowerCutoff);
+    EXPECT_TRUE (shows (Area (60, 266, 180, 1), white, 0));
+    save ("range");
+
+    window->click (bypassButton);
+    EXPECT_TRUE (becomes (parameter::bypass, "On"));
+    EXPECT_TRUE (lacks (handleAtHalf, white));
+    save ("bypass");
+
+    window->click (bypassButton);
+    EXPECT_TRUE (becomes (parameter::bypass, "Off"));
+    EXPECT_TRUE (shows (handleAtHalf, white));
+}
+
+TEST_P (Editor, TheSettingsPageSwitchesTheDrawingMode)
+{
+    load ({ { "AnalyticsConsentGiven", false }, { "ShowTooltips", true } });
+    openLearned();
+    const Playback playback (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
+    const auto switchArea = Area (4, 4).withCentre (openGLSwitch);
+    const juce::Colour grey (0xff666666), tooltipColour (0xff1c1c1c);
+
+    window->click (gear);
+    ASSERT_TRUE (shows (settingsDivider, grey, 0));
+    ASSERT_TRUE (shows (switchArea, GetParam() ? accent : grey, 0));
+    save ("settings");
+
+    window->moveMouse (openGLSwitch);
+    EXPECT_TRUE (shows (Area (100, 180, 100, 1), tooltipColour, 0));
+    save ("tooltip");
+
+    window->click (openGLSwitch);
+    ASSERT_TRUE (shows (switchArea, GetParam() ? grey : accent, 0));
+    window->click (gear);
+    EXPECT_TRUE (shows (handleAtHalf, white));
+    EXPECT_TRUE (shows (analyser.reduced (40), sidechainBlue));
+    EXPECT_EQ (picture.getPixelAt (5, 100), background);
+    save ("switched");
+}
+
+TEST_P (Editor, SizeAndStateSurviveReopeningAndAProjectFile)
+{
+    constexpr Point largest { 450, 730 };
+    const auto handle = (handleAtHalf.toFloat() * 1.5f).toNearestInt();
+
+    openLearned();
+    window->drag (corner, corner.translated (300, 400));
+    ASSERT_TRUE (test::waitUntil ([&] { return getSize() == largest; })) << getSize().toString();
+
+    open();
+    EXPECT_EQ (getSize(), largest);
+    const auto project = plugin->save();
+
+    load ({ { "AnalyticsConsentGiven", false } });
+    plugin->restore (project);
+    const Playback playback (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
+
+    open();
+    EXPECT_EQ (getSize(), largest);
+    EXPECT_TRUE (shows (handle, white));
+    EXPECT_TRUE (shows ((analyser.toFloat() * 1.5f).toNearestInt().reduced (60), sidechainBlue));
+    EXPECT_EQ (plugin->getText (parameter::ducking), "50");
+    save ("largest");
+}
+
+TEST_P (Editor, OpensAndClosesUnderAudioAndAutomation)
+{
+    ASSERT_TRUE (plugin->learn (voice (12 * oneSecond, sampleRate)));
+
+    auto& lowerFrequency = plugin->getParameter (parameter::lowerFrequency);
+    const Playback playback (*plugin, noise (2, oneSecond, 0.5f, 1), noise (2, oneSecond, 0.5f, 2),
+                             [&lowerFrequency, random = juce::Random (1)]() mutable
+                             { lowerFrequency.setValue (random.nextFloat()); });
+
+    for (int round = 0; round < 24; ++round)
+    {
+        window.emplace (*plugin);
+
+        // Closed at once, while it starts up, or in full swing.
+        if (round % 3 == 1)
+            test::runMessageLoopFor (round * 5ms);
+        else if (round % 3 == 2)
+            ASSERT_TRUE (shows (handleAtHalf, white)) << round;
+
+        window.reset();
+    }
+}
+} // namespace
