@@ -6,13 +6,12 @@ namespace tarn
 {
 namespace
 {
-/** x, y, width and height as fractions of the pop-up. */
+/** Fractions of the pop-up's width and height. */
 struct RelativeArea
 {
-    juce::Rectangle<int> in (const juce::Component& c) const
+    juce::Rectangle<int> in (const juce::Component& popup) const
     {
-        return { c.proportionOfWidth (x), c.proportionOfHeight (y), c.proportionOfWidth (width),
-                 c.proportionOfHeight (height) };
+        return popup.getLocalBounds().toFloat().getProportion<float> ({ x, y, width, height }).toNearestInt();
     }
 
     float x, y, width, height;

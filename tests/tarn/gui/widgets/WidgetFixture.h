@@ -66,14 +66,14 @@ protected:
 };
 
 /** The smallest rectangle around everything that a component draws. */
-inline juce::Rectangle<int> getInkBounds (juce::Component& component)
+inline juce::Rectangle<int> getInkBounds (juce::Component& component, int alphaThreshold = 100)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds());
     juce::Rectangle<int> ink;
 
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 100)
+            if (image.getPixelAt (x, y).getAlpha() > alphaThreshold)
                 ink = ink.getUnion ({ x, y, 1, 1 });
 
     return ink;
