@@ -14,7 +14,8 @@ constexpr juce::uint32 infoColour = 0xff262b2f;
 
 juce::Rectangle<float> getProportionsOfParent (const juce::Component& component)
 {
-    const juce::Point parentSize { juce::jmax (1, component.getParentWidth()), juce::jmax (1, component.getParentHeight()) };
+    const juce::Point parentSize { juce::jmax (1, component.getParentWidth()),
+                                   juce::jmax (1, component.getParentHeight()) };
     return component.getBounds().toFloat() / parentSize.toFloat();
 }
 
@@ -56,7 +57,8 @@ public:
         g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (infoMargin), infoCornerSize);
 
         g.setColour (juce::Colours::white);
-        g.drawFittedText (text, getLocalBounds().withTrimmedLeft (infoTextIndent), juce::Justification::centredLeft, infoNumLines);
+        g.drawFittedText (text, getLocalBounds().withTrimmedLeft (infoTextIndent), juce::Justification::centredLeft,
+                          infoNumLines);
     }
 
 private:
@@ -120,7 +122,8 @@ void LiveConstrainer::setOutlineColour (juce::Colour colour)
 juce::String LiveConstrainer::getBoundsAsRelativeCode() const
 {
     const auto r = getProportionsOfParent (*this);
-    return "Rectangle<float>(" + toText (r.getX()) + "f, " + toText (r.getY()) + "f, " + toText (r.getWidth()) + "f, " + toText (r.getHeight()) + "f);";
+    return "Rectangle<float>(" + toText (r.getX()) + "f, " + toText (r.getY()) + "f, " + toText (r.getWidth()) + "f, "
+           + toText (r.getHeight()) + "f);";
 }
 
 juce::String LiveConstrainer::getBoundsAsAbsoluteCode() const
@@ -134,7 +137,8 @@ void LiveConstrainer::update()
         target->setBounds (getBounds());
 
     infoComponent->describe (*this);
-    boundsConstrainer.setSizeLimits (minimumSize, minimumSize, juce::jmax (minimumSize, getParentWidth()), juce::jmax (minimumSize, getParentHeight()));
+    boundsConstrainer.setSizeLimits (minimumSize, minimumSize, juce::jmax (minimumSize, getParentWidth()),
+                                     juce::jmax (minimumSize, getParentHeight()));
     resizer->setBounds (getLocalBounds());
 }
 
@@ -183,14 +187,16 @@ void LiveConstrainer::mouseDrag (const juce::MouseEvent& event)
     else if (event.eventComponent == this)
     {
         const auto offset = event.getPosition() - mouseDownPosition;
-        setTopLeftPosition (getX() + (event.mods.isShiftDown() ? 0 : offset.x), getY() + (event.mods.isAltDown() ? 0 : offset.y));
+        setTopLeftPosition (getX() + (event.mods.isShiftDown() ? 0 : offset.x),
+                            getY() + (event.mods.isAltDown() ? 0 : offset.y));
     }
 }
 
 void LiveConstrainer::mouseUp (const juce::MouseEvent& event)
 {
     if (event.eventComponent == this && event.mods.isRightButtonDown())
-        juce::SystemClipboard::copyTextToClipboard (event.mods.isCtrlDown() ? getBoundsAsRelativeCode() : getBoundsAsAbsoluteCode());
+        juce::SystemClipboard::copyTextToClipboard (event.mods.isCtrlDown() ? getBoundsAsRelativeCode()
+                                                                            : getBoundsAsAbsoluteCode());
 }
 
 void LiveConstrainer::mouseDoubleClick (const juce::MouseEvent& event)

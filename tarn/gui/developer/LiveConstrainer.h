@@ -16,8 +16,7 @@ namespace tarn
 
     It puts itself into the component's parent, and leaves when the component is deleted. Message thread only.
 */
-class LiveConstrainer : public juce::Component,
-                        private juce::ComponentListener
+class LiveConstrainer : public juce::Component, private juce::ComponentListener
 {
 public:
     explicit LiveConstrainer (juce::Component& componentToWrap);

@@ -39,11 +39,14 @@ void LiveGroupConstrainer::addConstrainer (juce::Component& component)
     if (component.getParentComponent() == nullptr || getConstrainerFor (component) != nullptr)
         return;
 
-    // A moment's disabling makes a button forget the click that wrapped it.
-    const auto wasEnabled = component.isEnabled();
-    component.setEnabled (false);
     constrainers.add (std::make_unique<LiveConstrainer> (component));
-    component.setEnabled (wasEnabled);
+
+    // A moment's disabling makes a button forget the press that wrapped it.
+    if (component.isEnabled())
+    {
+        component.setEnabled (false);
+        component.setEnabled (true);
+    }
 
     highlighter.setVisible (false);
 }

@@ -61,7 +61,8 @@ void DialogBase::updateColours()
     textLabel->setColour (juce::Label::textColourId, juce::Colours::white);
     textEditor->setColour (Editor::textColourId, juce::Colours::white);
 
-    for (const auto id : { Editor::outlineColourId, Editor::shadowColourId, Editor::focusedOutlineColourId, Editor::backgroundColourId })
+    for (const auto id : { Editor::outlineColourId, Editor::shadowColourId, Editor::focusedOutlineColourId,
+                           Editor::backgroundColourId })
         textEditor->setColour (id, juce::Colours::transparentBlack);
 
     for (auto* button : getButtons())
@@ -145,6 +146,7 @@ void DialogBase::adaptTextFont()
 {
     const auto numLines = textLabel->getText().retainCharacters ("\n").length() + 1;
     const auto base = titleLabel->getFont();
-    textLabel->setFont (base.withHeight (base.getHeight() * (float) numTextLines / (float) juce::jmax (numLines, numTextLines)));
+    textLabel->setFont (
+        base.withHeight (base.getHeight() * (float) numTextLines / (float) juce::jmax (numLines, numTextLines)));
 }
 } // namespace tarn

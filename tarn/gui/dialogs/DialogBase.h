@@ -10,8 +10,7 @@ namespace tarn
 
     Choose which parts are visible before giving it its size. Message thread only.
 */
-class DialogBase : public Popup,
-                   public juce::Label::Listener
+class DialogBase : public Popup, public juce::Label::Listener
 {
 public:
     /** A message of more lines than numTextLines gets a smaller font. */
@@ -40,7 +39,10 @@ protected:
     juce::Font font;
 
 private:
-    std::array<juce::TextButton*, 3> getButtons() const { return { cancelButton.get(), acceptButton.get(), extraButton.get() }; }
+    std::array<juce::TextButton*, 3> getButtons() const
+    {
+        return { cancelButton.get(), acceptButton.get(), extraButton.get() };
+    }
 
     void layOutButtons();
     void layOutTexts();

@@ -10,7 +10,10 @@ Axis makeAxis (const juce::AudioProcessorValueTreeState& state, const juce::Stri
 }
 } // namespace
 
-APVTSDraggableAttachment::APVTSDraggableAttachment (juce::AudioProcessorValueTreeState& stateToUse, const juce::String& xID, const juce::String& yID, Dragable& dragableToAttach)
+APVTSDraggableAttachment::APVTSDraggableAttachment (juce::AudioProcessorValueTreeState& stateToUse,
+                                                    const juce::String& xID,
+                                                    const juce::String& yID,
+                                                    Dragable& dragableToAttach)
     : DraggableAttachmentBase (xID, yID, dragableToAttach, makeAxis (stateToUse, xID), makeAxis (stateToUse, yID)),
       state (stateToUse),
       xParameter (state.getParameter (xID)),

@@ -11,11 +11,13 @@ namespace tarn
 
     The state and the dragable must outlive it.
 */
-class APVTSDraggableAttachment : public DraggableAttachmentBase,
-                                 public juce::AudioProcessorValueTreeState::Listener
+class APVTSDraggableAttachment : public DraggableAttachmentBase, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    APVTSDraggableAttachment (juce::AudioProcessorValueTreeState&, const juce::String& xParameterID, const juce::String& yParameterID, Dragable&);
+    APVTSDraggableAttachment (juce::AudioProcessorValueTreeState&,
+                              const juce::String& xParameterID,
+                              const juce::String& yParameterID,
+                              Dragable&);
     ~APVTSDraggableAttachment() override;
 
     void setValue (const juce::String& id, float value) override;

@@ -18,16 +18,22 @@ Dragable::Constraint::Constraint (juce::Rectangle<int> rectangle)
     outline.addRectangle (rectangle);
 }
 
-Dragable::Constraint::Constraint (juce::Path path, bool onOutlineOnly) : outline (std::move (path)), outlineOnly (onOutlineOnly)
-{
-}
+Dragable::Constraint::Constraint (juce::Path path, bool onOutlineOnly)
+    : outline (std::move (path)),
+      outlineOnly (onOutlineOnly)
+{}
 
-Dragable::Constraint::Constraint (juce::Line<float> line, bool onOutlineOnly, float thickness) : outlineOnly (onOutlineOnly)
+Dragable::Constraint::Constraint (juce::Line<float> line, bool onOutlineOnly, float thickness)
+    : outlineOnly (onOutlineOnly)
 {
     outline.addLineSegment (line, thickness);
 }
 
-Dragable::Constraint::Constraint (juce::Range<float> xValues, juce::Range<float> yValues, juce::Rectangle<int> area, const Axis& xAxis, const Axis& yAxis)
+Dragable::Constraint::Constraint (juce::Range<float> xValues,
+                                  juce::Range<float> yValues,
+                                  juce::Rectangle<int> area,
+                                  const Axis& xAxis,
+                                  const Axis& yAxis)
 {
     const auto corner = [&] (float x, float y)
     { return area.toFloat().getRelativePoint (xAxis.toNormalised (x), yAxis.toNormalised (y)); };
@@ -64,7 +70,8 @@ Dragable::Constraint Dragable::Constraint::transformedBy (const juce::AffineTran
 
 //==============================================================================
 Dragable::Dragable (juce::Rectangle<int> initialArea, Constraint initialConstraint)
-    : area (initialArea), constraint (std::move (initialConstraint))
+    : area (initialArea),
+      constraint (std::move (initialConstraint))
 {
     AsyncInvoker::prepareTarget (this);
 }
@@ -146,7 +153,8 @@ void Dragable::placeAnchorAt (juce::Point<int> target, bool notify)
     normalisedPosition = normalise (allowed);
     setTopLeftPosition (allowed - getAnchorPoint());
 
-    if (notify && tellListeners ([this, position = normalisedPosition] (Listener& l) { l.positionChanged (this, position); }))
+    if (notify
+        && tellListeners ([this, position = normalisedPosition] (Listener& l) { l.positionChanged (this, position); }))
         callIfSet (onPositionChanged, normalisedPosition, area);
 }
 
@@ -165,7 +173,8 @@ void Dragable::moved()
 void Dragable::paint (juce::Graphics& g)
 {
     if (image != nullptr)
-        image->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::centred, isEnabled() ? 1.0f : disabledOpacity);
+        image->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::centred,
+                           isEnabled() ? 1.0f : disabledOpacity);
 }
 
 //==============================================================================
@@ -243,7 +252,8 @@ void Dragable::groupMouseDown (const juce::MouseEvent& event)
 
 void Dragable::groupMouseDrag (const juce::MouseEvent& event)
 {
-    if (! isEnabled() || ! dragInProgress || event.mods.isRightButtonDown() || juce::ModifierKeys::currentModifiers.isRightButtonDown())
+    if (! isEnabled() || ! dragInProgress || event.mods.isRightButtonDown()
+        || juce::ModifierKeys::currentModifiers.isRightButtonDown())
         return;
 
     const BailOutChecker checker (this);

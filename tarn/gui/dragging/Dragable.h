@@ -16,9 +16,7 @@ namespace tarn
     Its position is that of its anchor point, in pixels and as a proportion of the area, and a constraint limits where
     that point can go. The owner sets the size. Any listener or callback may delete it. Message thread only.
 */
-class Dragable : public juce::Component,
-                 public juce::SettableTooltipClient,
-                 public ComponentGroup::Listener
+class Dragable : public juce::Component, public juce::SettableTooltipClient, public ComponentGroup::Listener
 {
 public:
     /** Where an anchor point may lie, in the coordinates of the dragable's parent. */
@@ -31,7 +29,11 @@ public:
         Constraint (juce::Line<float> line, bool outlineOnly, float thickness);
 
         /** The part of an area in which two axes show these values. */
-        Constraint (juce::Range<float> xValues, juce::Range<float> yValues, juce::Rectangle<int> area, const Axis& xAxis, const Axis& yAxis);
+        Constraint (juce::Range<float> xValues,
+                    juce::Range<float> yValues,
+                    juce::Rectangle<int> area,
+                    const Axis& xAxis,
+                    const Axis& yAxis);
 
         /** The nearest point that is allowed. */
         juce::Point<int> constrain (juce::Point<int> point) const;
@@ -43,7 +45,10 @@ public:
         /** These three disregard the custom function. */
         juce::Rectangle<float> getBounds() const { return outline.getBounds(); }
         bool isEmpty() const { return outline.isEmpty(); }
-        bool operator== (const Constraint& other) const { return outline == other.outline && outlineOnly == other.outlineOnly; }
+        bool operator== (const Constraint& other) const
+        {
+            return outline == other.outline && outlineOnly == other.outlineOnly;
+        }
 
         /** If set, this alone decides. */
         std::function<juce::Point<int> (juce::Point<int>)> customConstrain;
@@ -86,7 +91,8 @@ public:
     Dragable (juce::Rectangle<int> area, Constraint constraint);
 
     //==============================================================================
-    /** From (0, 0) at the area's top left to (1, 1). What is kept is the position of the pixel where the anchor lands. */
+    /** From (0, 0) at the area's top left to (1, 1). What is kept is the position of the pixel where the anchor lands.
+     */
     void setNormalisedPosition (juce::Point<float> position, bool notify);
     juce::Point<float> getNormalisedPosition() const { return normalisedPosition; }
 
@@ -103,12 +109,18 @@ public:
     void setImage (const juce::Drawable* drawable);
 
     /** How far a group may take the anchor, in the parent's coordinates. */
-    virtual juce::Point<int> constrainPosition (juce::Point<int> position) const { return constraint.constrain (position); }
+    virtual juce::Point<int> constrainPosition (juce::Point<int> position) const
+    {
+        return constraint.constrain (position);
+    }
 
     /** The anchor in the coordinates of the dragable, of its parent, and of any component. */
     virtual juce::Point<int> getAnchorPoint() const;
     juce::Point<int> getAnchorPosition() const { return getPosition() + getAnchorPoint(); }
-    juce::Point<int> getAnchorPointIn (const juce::Component& other) const { return other.getLocalPoint (this, getAnchorPoint()); }
+    juce::Point<int> getAnchorPointIn (const juce::Component& other) const
+    {
+        return other.getLocalPoint (this, getAnchorPoint());
+    }
 
     /** The last point of a drag, in the coordinates that the dragable had just before it. */
     juce::Point<int> getLastDragPosition() const { return lastDragPosition; }
@@ -118,7 +130,10 @@ public:
     void beginDrag (const juce::MouseEvent&);
 
     /** The same, under another constraint until the drag is ended. */
-    void beginTemporaryDrag (const juce::MouseEvent& event, juce::Rectangle<int> limits) { beginTemporaryDrag (event, Constraint (limits)); }
+    void beginTemporaryDrag (const juce::MouseEvent& event, juce::Rectangle<int> limits)
+    {
+        beginTemporaryDrag (event, Constraint (limits));
+    }
     void beginTemporaryDrag (const juce::MouseEvent&, Constraint temporaryConstraint);
     void endTemporaryDrag (const juce::MouseEvent&);
 
@@ -139,7 +154,8 @@ public:
     /** If set, a press with alt held starts no drag. */
     std::function<void (const juce::MouseEvent&)> onAltClick;
 
-    /** Says which point, in the dragable's coordinates, counts as the mouse position. Setting skip leaves it in place. */
+    /** Says which point, in the dragable's coordinates, counts as the mouse position. Setting skip leaves it in place.
+     */
     std::function<juce::Point<int> (Dragable*, const juce::MouseEvent&, bool& skip)> onDrag;
 
     //==============================================================================

@@ -4,7 +4,11 @@
 
 namespace tarn
 {
-DraggableAttachmentBase::DraggableAttachmentBase (const juce::String& xID, const juce::String& yID, Dragable& dragableToAttach, const Axis& horizontalAxis, const Axis& verticalAxis)
+DraggableAttachmentBase::DraggableAttachmentBase (const juce::String& xID,
+                                                  const juce::String& yID,
+                                                  Dragable& dragableToAttach,
+                                                  const Axis& horizontalAxis,
+                                                  const Axis& verticalAxis)
     : xParameterID (xID),
       yParameterID (yID),
       dragable (dragableToAttach),
@@ -12,8 +16,7 @@ DraggableAttachmentBase::DraggableAttachmentBase (const juce::String& xID, const
       yAxis (verticalAxis),
       xValue (xAxis.getRange().getStart()),
       yValue (yAxis.getRange().getStart())
-{
-}
+{}
 
 DraggableAttachmentBase::~DraggableAttachmentBase()
 {

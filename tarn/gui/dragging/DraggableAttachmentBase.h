@@ -11,11 +11,14 @@ namespace tarn
 
     A subclass calls attach() at the end of its constructor. Message thread, unless noted.
 */
-class DraggableAttachmentBase : public juce::AsyncUpdater,
-                                public Dragable::Listener
+class DraggableAttachmentBase : public juce::AsyncUpdater, public Dragable::Listener
 {
 public:
-    DraggableAttachmentBase (const juce::String& xParameterID, const juce::String& yParameterID, Dragable&, const Axis& xAxis, const Axis& yAxis);
+    DraggableAttachmentBase (const juce::String& xParameterID,
+                             const juce::String& yParameterID,
+                             Dragable&,
+                             const Axis& xAxis,
+                             const Axis& yAxis);
     ~DraggableAttachmentBase() override;
 
     /** Moves the dragable to the current values, and starts to follow it. */

@@ -14,7 +14,13 @@ constexpr double midColourStop = 0.2, lowColourStop = 0.4;
 constexpr int initialSize = 10;
 } // namespace
 
-MeterBar::MeterBar (int numBars, juce::Colour background, juce::Colour low, juce::Colour mid, juce::Colour high, float gapOfWidth, float meterOfHeight)
+MeterBar::MeterBar (int numBars,
+                    juce::Colour background,
+                    juce::Colour low,
+                    juce::Colour mid,
+                    juce::Colour high,
+                    float gapOfWidth,
+                    float meterOfHeight)
     : bars ((size_t) juce::jmax (0, numBars)),
       gapProportion (gapOfWidth),
       meterProportion (meterOfHeight),

@@ -15,7 +15,13 @@ public:
     /** @param gapProportion    the gap between two bars, as a proportion of the width
         @param meterProportion  the proportion of the height that lies below the clip strips
     */
-    MeterBar (int numBars, juce::Colour background, juce::Colour low, juce::Colour mid, juce::Colour high, float gapProportion, float meterProportion);
+    MeterBar (int numBars,
+              juce::Colour background,
+              juce::Colour low,
+              juce::Colour mid,
+              juce::Colour high,
+              float gapProportion,
+              float meterProportion);
 
     /** The bar is empty at -rangeDb, and for a level that is not a number. To update several bars with one repaint,
         ask for it with the last.

@@ -101,7 +101,8 @@ void MeterLevel::paint (juce::Graphics& g)
     g.setFont (font);
 
     for (int i = 0; i < numLabels; ++i)
-        g.drawText (labels[(size_t) i], labelX, i * getHeight() / numLabels, labelWidth, juce::roundToInt (font.getHeight()), juce::Justification::topRight, true);
+        g.drawText (labels[(size_t) i], labelX, i * getHeight() / numLabels, labelWidth,
+                    juce::roundToInt (font.getHeight()), juce::Justification::topRight, true);
 }
 
 void MeterLevel::resized()

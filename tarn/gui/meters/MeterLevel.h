@@ -33,7 +33,10 @@ public:
                 float clipProportion);
 
     /** @see MeterBar::setLevel */
-    void setLevel (int barIndex, float levelDb, bool repaintNow) { meterBar.setLevel (barIndex, levelDb, rangeDb, repaintNow); }
+    void setLevel (int barIndex, float levelDb, bool repaintNow)
+    {
+        meterBar.setLevel (barIndex, levelDb, rangeDb, repaintNow);
+    }
 
     /** Changes the labels, but not the bars. */
     void setTopValue (int decibels);

@@ -19,7 +19,7 @@ constexpr std::string_view handleSvg = R"(<svg xmlns="http://www.w3.org/2000/svg
 
 constexpr juce::uint32 greyedOutColour = 0xa3e1e1e1;
 constexpr float rightHandleWidth = 0.3f, leftHandleWidth = 0.2f; // of the width
-constexpr float tickHeight = 0.12f; // of the height
+constexpr float tickHeight = 0.12f;                              // of the height
 constexpr int whollyInside = 0xffffff;
 } // namespace
 
@@ -105,8 +105,9 @@ void MeterLevelDragImage::paint (juce::Graphics& g)
 void MeterLevelDragImage::resized()
 {
     auto bounds = getLocalBounds();
-    handleArea.setBounds (handleSide == HandleSide::right ? bounds.removeFromRight (proportionOfWidth (rightHandleWidth))
-                                                          : bounds.removeFromLeft (proportionOfWidth (leftHandleWidth)));
+    handleArea.setBounds (handleSide == HandleSide::right
+                              ? bounds.removeFromRight (proportionOfWidth (rightHandleWidth))
+                              : bounds.removeFromLeft (proportionOfWidth (leftHandleWidth)));
     moveToValue();
 }
 } // namespace tarn

@@ -10,9 +10,7 @@ namespace tarn
 
     It travels over its parent's height, with 0 dB at the top, and sets its own y. Message thread only.
 */
-class MeterLevelDragImage : public juce::Component,
-                            public juce::SettableTooltipClient,
-                            public juce::Value::Listener
+class MeterLevelDragImage : public juce::Component, public juce::SettableTooltipClient, public juce::Value::Listener
 {
 public:
     enum class HandleSide

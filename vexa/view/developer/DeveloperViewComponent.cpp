@@ -13,10 +13,14 @@ constexpr int headingHeight = 40;
 constexpr float headingFontHeight = 30.0f;
 } // namespace
 
-DeveloperViewComponent::Rows::Rows (ViewLinkBase& parent, const juce::String& name, const juce::String& subjectOfRows, SetWindowTitle titleCallback)
-    : ViewComponentOfType (parent, name), subject (subjectOfRows), setWindowTitle (std::move (titleCallback))
-{
-}
+DeveloperViewComponent::Rows::Rows (ViewLinkBase& parent,
+                                    const juce::String& name,
+                                    const juce::String& subjectOfRows,
+                                    SetWindowTitle titleCallback)
+    : ViewComponentOfType (parent, name),
+      subject (subjectOfRows),
+      setWindowTitle (std::move (titleCallback))
+{}
 
 void DeveloperViewComponent::Rows::linkAttached (ViewToProcessorEndpointLink& link)
 {
@@ -32,7 +36,8 @@ void DeveloperViewComponent::Rows::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colours::white);
     g.setFont (headingFontHeight);
-    g.drawText ("DeveloperView: " + subject, getLocalBounds().removeFromTop (headingHeight), juce::Justification::centred);
+    g.drawText ("DeveloperView: " + subject, getLocalBounds().removeFromTop (headingHeight),
+                juce::Justification::centred);
 }
 
 DeveloperViewComponent::DeveloperViewComponent (EntityBuilder&& builder) : TopLevelViewComponent (std::move (builder))

@@ -37,7 +37,10 @@ public:
     };
 
     /** The processor is as likely to be in another process as in this one. */
-    std::vector<std::uint32_t> getEndpointTypes() const override { return { EndpointType::remote, EndpointType::inMemory }; }
+    std::vector<std::uint32_t> getEndpointTypes() const override
+    {
+        return { EndpointType::remote, EndpointType::inMemory };
+    }
 
     void resized() override { viewport.setBounds (getLocalBounds()); }
 

@@ -14,8 +14,7 @@ class DeveloperViewParameterComponent::ParameterComponent final : public Rows
 public:
     ParameterComponent (ViewLinkBase& parent, SetWindowTitle titleCallback)
         : Rows (parent, "GenericViewParameterComponent", "Parameters", std::move (titleCallback))
-    {
-    }
+    {}
 
     // The attachments have to go before their controls.
     ~ParameterComponent() override { detachAll(); }
@@ -60,7 +59,8 @@ private:
 
     void addLabelledControl (const auto& spec, auto& control)
     {
-        auto& label = *parameterLabels.add (std::make_unique<juce::Label> (std::string (spec.id), std::string (spec.name)));
+        auto& label =
+            *parameterLabels.add (std::make_unique<juce::Label> (std::string (spec.id), std::string (spec.name)));
         label.attachToComponent (&control, true);
         addAndMakeVisible (label);
         addAndMakeVisible (control);
@@ -72,7 +72,9 @@ private:
     juce::OwnedArray<juce::ToggleButton> toggleButtons;
 };
 
-DeveloperViewParameterComponent::DeveloperViewParameterComponent (EntityBuilder&& builder, const EntityDescription& processor, SetWindowTitle setWindowTitle)
+DeveloperViewParameterComponent::DeveloperViewParameterComponent (EntityBuilder&& builder,
+                                                                  const EntityDescription& processor,
+                                                                  SetWindowTitle setWindowTitle)
     : DeveloperViewComponent (std::move (builder))
 {
     showRows (std::make_unique<ParameterComponent> (*this, std::move (setWindowTitle)), processor);

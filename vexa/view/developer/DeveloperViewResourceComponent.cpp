@@ -15,9 +15,18 @@ constexpr int iconSize = 14, iconOverlap = 5;
 constexpr float iconFontHeight = 0.8f; // of the icon's height
 constexpr juce::uint32 cellOutlineColour = 0x33ffffff;
 
-juce::String toText (const std::string& text) { return text; }
-juce::String toText (bool flag) { return flag ? "true" : "false"; }
-juce::String toText (float number) { return std::to_string (number); }
+juce::String toText (const std::string& text)
+{
+    return text;
+}
+juce::String toText (bool flag)
+{
+    return flag ? "true" : "false";
+}
+juce::String toText (float number)
+{
+    return std::to_string (number);
+}
 
 juce::String toText (const std::vector<float>& numbers)
 {
@@ -39,7 +48,8 @@ public:
         addAndMakeVisible (updatesLabel);
         addAndMakeVisible (infoIcon);
         updatesLabel.setJustificationType (juce::Justification::centred);
-        infoIcon.setTooltip ("Shows how many updates a Resource has had. Beware: This will reset every time this view is opened!");
+        infoIcon.setTooltip (
+            "Shows how many updates a Resource has had. Beware: This will reset every time this view is opened!");
     }
 
     ~ResourceComponent() override { detachAll(); }
@@ -68,14 +78,17 @@ public:
         updatesLabel.setBounds (rows.getFirst()->counterLabel.getBounds().translated (0, -rowHeight));
 
         const auto inset = (updatesLabel.getHeight() - iconSize) / 2;
-        infoIcon.setBounds (updatesLabel.getRight() - iconOverlap + inset, updatesLabel.getY() + inset, iconSize, iconSize);
+        infoIcon.setBounds (updatesLabel.getRight() - iconOverlap + inset, updatesLabel.getY() + inset, iconSize,
+                            iconSize);
     }
 
 private:
     struct Row
     {
         Row (const juce::String& id, const juce::String& valueText)
-            : idLabel (id + "Label", id), valueLabel (id + "Display", valueText), counterLabel (id + "Counter", "0")
+            : idLabel (id + "Label", id),
+              valueLabel (id + "Display", valueText),
+              counterLabel (id + "Counter", "0")
         {
             idLabel.setJustificationType (juce::Justification::right);
             counterLabel.setJustificationType (juce::Justification::centred);
@@ -131,7 +144,9 @@ private:
     InfoIcon infoIcon;
 };
 
-DeveloperViewResourceComponent::DeveloperViewResourceComponent (EntityBuilder&& builder, const EntityDescription& processor, SetWindowTitle setWindowTitle)
+DeveloperViewResourceComponent::DeveloperViewResourceComponent (EntityBuilder&& builder,
+                                                                const EntityDescription& processor,
+                                                                SetWindowTitle setWindowTitle)
     : DeveloperViewComponent (std::move (builder))
 {
     showRows (std::make_unique<ResourceComponent> (*this, std::move (setWindowTitle)), processor);

@@ -27,7 +27,10 @@ constexpr Appearance getAppearance (Content content)
 }
 } // namespace
 
-DeveloperViewWindow::DeveloperViewWindow (const Entity& templateEntity, const EntityDescription& processor, std::function<void()> closeCallback, Content content)
+DeveloperViewWindow::DeveloperViewWindow (const Entity& templateEntity,
+                                          const EntityDescription& processor,
+                                          std::function<void()> closeCallback,
+                                          Content content)
     : DocumentWindow (juce::String ("Developer parameter view for ") + getAppearance (content).titleWord,
                       juce::Colour (getAppearance (content).background),
                       allButtons),
@@ -54,7 +57,10 @@ void DeveloperViewWindow::createDeveloperViewWindows (std::unique_ptr<juce::Docu
                                                       const EntityDescription& processor)
 {
     const auto open = [&] (std::unique_ptr<juce::DocumentWindow>& window, Content content)
-    { window = std::make_unique<DeveloperViewWindow> (templateEntity, processor, [&window] { window.reset(); }, content); };
+    {
+        window = std::make_unique<DeveloperViewWindow> (
+            templateEntity, processor, [&window] { window.reset(); }, content);
+    };
 
     open (parametersWindow, Content::parameters);
     open (resourcesWindow, Content::resources);

@@ -28,7 +28,10 @@ public:
 
         @throws Endpoint::NonClonableEndpointException
     */
-    DeveloperViewWindow (const Entity& templateEntity, const EntityDescription& processor, std::function<void()> onClose, DeveloperViewContent);
+    DeveloperViewWindow (const Entity& templateEntity,
+                         const EntityDescription& processor,
+                         std::function<void()> onClose,
+                         DeveloperViewContent);
 
     /** Opens a window of each kind, in place of what the pointers held. A close button resets its window's pointer, so
         the pointers must stay where they are.
