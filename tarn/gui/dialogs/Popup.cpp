@@ -27,6 +27,13 @@ constexpr RelativeArea editorArea { 0.3267f, 0.5f, 0.35f, 0.05f };
 
 constexpr float titleFontHeight = 0.031f, textFontHeight = 0.025f; // of the pop-up's height
 constexpr int initialSize = 10;
+
+/** Where Arial is missing, JUCE draws a substitute off its baseline. */
+juce::Font createTextFont (float height)
+{
+    const juce::Font arial ("Arial", height, juce::Font::plain);
+    return arial.getTypefacePtr()->getName().isNotEmpty() ? arial : juce::Font (height);
+}
 } // namespace
 
 Popup::Popup (const juce::String& name) : popupName (name)
@@ -168,7 +175,7 @@ void Popup::paint (juce::Graphics& g)
 void Popup::resized()
 {
     const auto height = (float) getHeight();
-    const juce::Font textFont ("Arial", height * textFontHeight, juce::Font::plain);
+    const auto textFont = createTextFont (height * textFontHeight);
 
     titleLabel->setFont (juce::Font (height * titleFontHeight, juce::Font::bold));
     textLabel->setFont (textFont);

@@ -359,9 +359,9 @@ void KorvalaLookAndFeel::getIdealPopupMenuItemSize (
         return;
     }
 
-    // The text never widens a menu, and without a standard height its items have none: ask for both when showing one.
-    idealHeight = juce::roundToInt (1.4f * (float) standardItemHeight);
+    idealHeight = juce::roundToInt (1.4f * (standardItemHeight > 0 ? (float) standardItemHeight : menuFontHeight));
 
+    // The width that comes in is a limit, so long texts need a menu with a minimum width.
     const auto font = getPopupMenuFont().withHeight (juce::jmax (0.85f * (float) idealHeight, menuFontHeight));
     idealWidth = juce::jmin (idealWidth, (int) std::ceil (font.getStringWidthFloat (text)));
 }

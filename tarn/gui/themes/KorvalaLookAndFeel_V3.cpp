@@ -266,7 +266,8 @@ void KorvalaLookAndFeel_V3::drawPopupMenuItem (juce::Graphics& g,
     if (hasSubMenu)
         drawSubMenuArrow (g, item, juce::roundToInt (1.3f * itemArrowHeight * height), itemArrowHeight * height);
 
-    drawMenuText (g, item, getPopupMenuFont().withHeight (itemFontHeight * height), text, shortcut);
+    drawMenuText (g, item.getIntersection (area), getPopupMenuFont().withHeight (itemFontHeight * height), text,
+                  shortcut);
 }
 
 juce::Font KorvalaLookAndFeel_V3::getComboBoxFont (juce::ComboBox& box)

@@ -81,14 +81,14 @@ void KorvalaLookAndFeel::drawLinearSliderThumb (juce::Graphics& g,
                                                 juce::Slider::SliderStyle style,
                                                 juce::Slider& slider)
 {
-    // These proportions are made for narrow faders. On a wide slider the knob lies outside the bounds.
+    // These proportions are made for narrow faders. They leave a wide slider no knob, so it gets JUCE's.
     const auto eighth = (float) width / 8.0f;
     const auto reach = (float) getSliderThumbRadius (slider) - eighth;
     const auto across = -(float) width / 32.0f;
 
-    if (style == juce::Slider::LinearHorizontal)
+    if (reach > 0.0f && style == juce::Slider::LinearHorizontal)
         drawLinearSliderKnob (g, position - reach, (float) y + across, reach * eighth);
-    else if (style == juce::Slider::LinearVertical)
+    else if (reach > 0.0f && style == juce::Slider::LinearVertical)
         drawLinearSliderKnob (g, (float) x + across, position - reach, reach * eighth);
     else
         juce::LookAndFeel_V2::drawLinearSliderThumb (g, x, y, width, height, position, minPosition, maxPosition, style,

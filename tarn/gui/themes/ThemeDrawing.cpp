@@ -9,7 +9,7 @@ namespace
 constexpr int editorBevelThickness = 3;
 constexpr float focusedShadowAlpha = 0.75f;
 
-constexpr int separatorIndent = 5, iconMargin = 3;
+constexpr int separatorIndent = 5, iconMargin = 3, shortcutMargin = 4;
 constexpr juce::uint32 separatorHighlight = 0x66ffffff;
 constexpr float subMenuArrowAspect = 0.6f;
 constexpr float shortcutHeight = 0.75f, shortcutHorizontalScale = 0.95f;
@@ -114,7 +114,7 @@ void drawMenuText (juce::Graphics& g,
     g.drawFittedText (text, area, juce::Justification::centredLeft, 1);
 
     g.setFont (font.withHeight (font.getHeight() * shortcutHeight).withHorizontalScale (shortcutHorizontalScale));
-    g.drawText (shortcut, area, juce::Justification::centredRight, true);
+    g.drawText (shortcut, area.withTrimmedRight (shortcutMargin), juce::Justification::centredRight, true);
 }
 
 //==============================================================================

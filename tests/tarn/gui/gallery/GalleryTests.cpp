@@ -209,7 +209,7 @@ TEST_P (Gallery, JuceWidgets)
     show<juce::TextButton> ({ 80, 10, 70, 24 }, "Right").setConnectedEdges (juce::Button::ConnectedOnLeft);
     show<juce::TextButton> ({ 160, 10, 70, 24 }, "Disabled").setEnabled (false);
     show<juce::TextButton> ({ 240, 14, 60, 16 }, "Small");
-    window.moveTo (show<juce::TextButton> ({ 310, 10, 80, 24 }, "Hovered"));
+    auto& hovered = show<juce::TextButton> ({ 310, 10, 80, 24 }, "Hovered");
 
     showComboBox<juce::ComboBox> ({ 10, 45, 110, 24 });
     showComboBox<ToggleComboBox> ({ 130, 45, 130, 24 });
@@ -257,6 +257,8 @@ TEST_P (Gallery, JuceWidgets)
                             .withStandardItemHeight (16)
                             .withInitiallySelectedItem (3));
 
+    test::deliverPendingMessages();
+    hovered.setState (juce::Button::buttonOver);
     savePage ("juce");
     juce::PopupMenu::dismissAllActiveMenus();
     test::deliverPendingMessages();

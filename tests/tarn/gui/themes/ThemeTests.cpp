@@ -117,6 +117,27 @@ TEST_F (Themes, ThirdGivesATextBoxHalfItsHeight)
     EXPECT_NE (third.getSliderLayout (derived).textBoxBounds, Bounds (80, 40));
 }
 
+TEST_F (Themes, ShowTheValueOfAWideSlider)
+{
+    Slider slider (Slider::LinearHorizontal, Slider::NoTextBox);
+    slider.setValue (5.0);
+    window.add (slider, { 0, 0, 200, 30 });
+
+    EXPECT_TRUE (test::getInkBounds (slider).contains (100, 15));
+}
+
+TEST_F (Themes, GiveMenuItemsAHeightEvenIfNoneIsAskedFor)
+{
+    for (const auto& [standardHeight, expected] : { std::pair (20, 28), { 0, 17 }, { -1, 17 } })
+    {
+        int width = 80, height = 0;
+        theme.getIdealPopupMenuItemSize ("A text that is much too long", false, standardHeight, width, height);
+
+        EXPECT_EQ (height, expected);
+        EXPECT_EQ (width, 80);
+    }
+}
+
 TEST_F (Themes, KeepAMenuItemsShortcutOffItsText)
 {
     for (auto* version : std::initializer_list<juce::LookAndFeel*> { &theme, &second, &third })
