@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cstddef>
 
 /*  None of these allocates. */
@@ -26,4 +27,17 @@ bool blocksEqual (const juce::dsp::AudioBlock<const float>&, const juce::dsp::Au
 juce::dsp::AudioBlock<float> headBlock (juce::AudioBuffer<float>&, std::size_t numSamples) noexcept;
 juce::dsp::AudioBlock<float> tailBlock (juce::AudioBuffer<float>&, std::size_t numSamples) noexcept;
 juce::dsp::AudioBlock<float> tailBlock (juce::AudioBuffer<float>&, std::size_t numSamples, std::size_t end) noexcept;
+
+/** Calls `visit (piece)` for one stretch of a block after another, none longer than maximumLength. An empty block is
+    one piece. A maximum of 0 skips any other block.
+*/
+template <typename Sample, typename Visitor>
+void forEachPieceOf (const juce::dsp::AudioBlock<Sample>& block, std::size_t maximumLength, Visitor&& visit)
+{
+    if (block.getNumSamples() <= maximumLength)
+        visit (block);
+    else if (maximumLength > 0)
+        for (std::size_t start = 0; start < block.getNumSamples(); start += maximumLength)
+            visit (block.getSubBlock (start, std::min (maximumLength, block.getNumSamples() - start)));
+}
 } // namespace tarn::dsp

@@ -6,6 +6,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tarn::dsp
@@ -55,6 +56,12 @@ public:
     }
 
     juce::dsp::AudioBlock<Sample> getBlock() noexcept { return { channels.data(), channels.size(), numSamples }; }
+
+    /** The start of the first channels, or as much of that as there is. */
+    juce::dsp::AudioBlock<Sample> getBlock (std::size_t mostChannels, std::size_t mostSamples) noexcept
+    {
+        return { channels.data(), std::min (mostChannels, channels.size()), std::min (mostSamples, numSamples) };
+    }
 
 private:
     lumio::Vector<Sample> storage;

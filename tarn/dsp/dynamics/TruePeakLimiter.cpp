@@ -1,0 +1,211 @@
+#include "tarn/dsp/dynamics/TruePeakLimiter.h"
+
+#include "tarn/dsp/buffers/BlockUtilities.h"
+#include "tarn/dsp/maths/ArrayUtilities.h"
+#include "tarn/dsp/metering/Levels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+namespace tarn::dsp
+{
+namespace
+{
+using Lanes = juce::dsp::SIMDRegister<float>;
+
+constexpr double lowestMeasuringRateHz = 176400.0;
+
+// In samples at the input rate.
+constexpr std::size_t frameLength = 32, hopSize = 8;
+
+constexpr float peakMargin = 1.01157f;    // +0.1 dB, for what lies between the up-sampled samples
+constexpr float overloadGain = 0.8912509f; // -1 dBFS
+
+/** The resampler only has powers of two, and the detector has to keep step with it. */
+std::size_t oversamplingFactor (double sampleRate) noexcept
+{
+    if (! (sampleRate >= 1.0))
+        return 1;
+
+    return std::bit_ceil (static_cast<std::size_t> (std::ceil (lowestMeasuringRateHz / sampleRate)));
+}
+
+float largestMagnitude (lumio::Span<float> samples) noexcept
+{
+    return peakMagnitude (samples);
+}
+
+Lanes largestMagnitude (lumio::Span<Lanes> samples) noexcept
+{
+    auto largest = Lanes::expand (0.0f);
+
+    for (const auto sample : samples)
+        largest = Lanes::max (largest, Lanes::abs (sample));
+
+    return largest;
+}
+
+float limitingGain (float peak, float threshold) noexcept
+{
+    return peak > threshold ? threshold / peak : 1.0f;
+}
+
+Lanes limitingGain (Lanes peaks, float threshold) noexcept
+{
+    auto gains = Lanes::expand (1.0f);
+
+    for (std::size_t lane = 0; lane < Lanes::size(); ++lane)
+        gains.set (lane, limitingGain (peaks.get (lane), threshold));
+
+    return gains;
+}
+} // namespace
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::PeakHistory::prepare (std::size_t numSlots, std::size_t numChannels)
+{
+    slots.prepare (numSlots, numChannels);
+    reset();
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::PeakHistory::reset() noexcept
+{
+    slots.clear();
+    writeIndex = readIndex = 0;
+}
+
+template <typename SampleType>
+lumio::Span<SampleType> TruePeakLimiter<SampleType>::PeakHistory::advance (std::size_t& index) noexcept
+{
+    return slots.getChannel (std::exchange (index, (index + 1) % slots.getNumChannels()));
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::Detector::prepare (const ExtendedProcessSpec& spec, std::size_t factor)
+{
+    const auto numPeaks = std::is_same_v<SampleType, Lanes>
+                              ? std::min (spec.getNumScalarChannels(), spec.numChannels * Lanes::size())
+                              : spec.numChannels;
+
+    peaks.assign (numPeaks, 0.0f);
+    clampedPeaks.assign (numPeaks, 0.0f);
+    frames.prepare (spec.numChannels, frameLength * factor, hopSize * factor);
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::Detector::process (const Block& upsampled,
+                                                     PeakHistory& history,
+                                                     juce::ListenerList<Listener>& listeners) noexcept
+{
+    frames.process (upsampled,
+                    [&] (const Block& frame)
+                    {
+                        const auto channelPeaks = history.nextToWrite();
+                        channelPeaks.fill (SampleType (0.0f));
+
+                        for (std::size_t channel = 0; channel < frame.getNumChannels(); ++channel)
+                            channelPeaks[channel] = largestMagnitude (channelOf (frame, channel)) * peakMargin;
+
+                        report (channelPeaks, listeners);
+                    });
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::Detector::report (lumio::Span<const SampleType> channelPeaks,
+                                                    juce::ListenerList<Listener>& listeners) noexcept
+{
+    if constexpr (std::is_same_v<SampleType, Lanes>)
+        copyFromLanes (channelPeaks.data(), peaks);
+    else
+        std::ranges::copy (channelPeaks, peaks.begin());
+
+    std::ranges::transform (peaks, clampedPeaks.begin(),
+                            [limit = ceiling.load (std::memory_order_relaxed)] (float peak)
+                            { return std::min (peak, limit); });
+
+    listeners.call ([this] (Listener& listener) { listener.truePeaksMeasured (peaks, clampedPeaks); });
+
+    if (std::ranges::all_of (clampedPeaks, [] (float peak) { return peak > overloadGain; }))
+        listeners.call ([this] (Listener& listener) { listener.truePeakOverload (peaks, clampedPeaks); });
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::GainStage::prepare (const ExtendedProcessSpec& spec)
+{
+    frames.prepare (spec.numChannels, frameLength, hopSize);
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::GainStage::process (const Block& block, PeakHistory& history) noexcept
+{
+    frames.process (block, [&] (const Block& frame) { limit (frame, history.nextToRead()); });
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::GainStage::limit (const Block& frame,
+                                                    lumio::Span<const SampleType> channelPeaks) const noexcept
+{
+    const auto currentThreshold = threshold.load (std::memory_order_relaxed);
+
+    for (std::size_t channel = 0; channel < frame.getNumChannels(); ++channel)
+        if (const auto gain = limitingGain (channelPeaks[channel], currentThreshold); gain != SampleType (1.0f))
+            for (auto& sample : channelOf (frame, channel))
+                sample *= gain;
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::prepare (const ExtendedProcessSpec& spec)
+{
+    const auto factor = oversamplingFactor (spec.sampleRate);
+
+    resampler.prepare (spec.withResamplingFactor (static_cast<int> (factor)));
+    delay.prepare (spec.numChannels, static_cast<std::size_t> (resampler.getLatencyInSamples()));
+    gainStage.prepare (spec);
+    detector.prepare (spec, factor);
+    history.prepare ((spec.maximumBlockSize + hopSize - 1) / hopSize + 2, spec.numChannels);
+    maximumBlockSize = spec.maximumBlockSize;
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::setThresholdDecibels (float decibels) noexcept
+{
+    const auto gain = decibelsToGain (decibels);
+    gainStage.setThreshold (gain);
+    detector.setCeiling (gain);
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
+{
+    if (resetRequested.exchange (false))
+    {
+        resampler.reset();
+        history.reset();
+        listeners.call ([] (Listener& listener) { listener.limiterReset(); });
+    }
+
+    if (context.isBypassed)
+        return;
+
+    forEachPieceOf (context.getOutputBlock(), maximumBlockSize,
+                    [this] (const Block& piece)
+                    {
+                        detector.process (resampler.processUp (piece), history, listeners);
+                        delay.process (piece);
+                        gainStage.process (piece, history);
+                    });
+}
+
+template <typename SampleType>
+float TruePeakLimiter<SampleType>::getLatencyInSamples() const noexcept
+{
+    return resampler.getLatencyInSamples() + static_cast<float> (frameLength);
+}
+
+template class TruePeakLimiter<float>;
+template class TruePeakLimiter<Lanes>;
+} // namespace tarn::dsp

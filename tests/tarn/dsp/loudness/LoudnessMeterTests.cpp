@@ -1,0 +1,271 @@
+#include "tarn/dsp/loudness/EBULoudnessMeter.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/tarn/dsp/loudness/Fixtures.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace tarn::dsp;
+using namespace test;
+using juce::AudioChannelSet;
+using Meter = EBULoudnessMeter;
+
+// The long signals run at a low rate, to be quick.
+constexpr double lowRate = 8000.0;
+constexpr std::size_t tenthOfASecond = 800;
+
+ExtendedProcessSpec specFor (const AudioChannelSet& layout, double sampleRate, juce::uint32 maximumBlockSize = 4096)
+{
+    ExtendedProcessSpec spec (sampleRate, maximumBlockSize, static_cast<juce::uint32> (layout.size()));
+    Meter::setChannelLayout (layout, spec);
+    return spec;
+}
+
+Channels stereoTone (double seconds, float decibels, double sampleRate)
+{
+    const auto tone = sine (static_cast<std::size_t> (std::lround (seconds * sampleRate)), 1000.0, sampleRate,
+                            juce::Decibels::decibelsToGain (decibels));
+    return { tone, tone };
+}
+
+/** Keeps the latest values, and a letter for each callback. */
+struct Recorder : Meter::Listener
+{
+    Recorder() { calls.reserve (10'000); }
+
+    void note (char letter, float& kept, float value)
+    {
+        calls += letter;
+        kept = value;
+    }
+
+    void momentaryLoudnessChanged (Meter&, float value) override { note ('l', momentary, value); }
+    void momentaryPeakChanged (Meter&, float value) override { note ('p', momentaryPeak, value); }
+    void momentaryPeakToLoudnessChanged (Meter&, float value) override { note ('d', momentaryDifference, value); }
+    void shortTermLoudnessChanged (Meter&, float value) override { note ('L', shortTerm, value); }
+    void shortTermPeakChanged (Meter&, float value) override { note ('P', shortTermPeak, value); }
+    void shortTermPeakToLoudnessChanged (Meter&, float value) override { note ('D', shortTermDifference, value); }
+    void integrationResultChanged (Meter&, const IntegrationResult&) override { calls += 'I'; }
+    void integrationStarted (Meter&) override { calls += '['; }
+    void integrationStopped (Meter&) override { calls += ']'; }
+    void meterReset (Meter&) override { calls += '0'; }
+
+    std::string calls;
+    float momentary = 1, momentaryPeak = 1, momentaryDifference = 1;
+    float shortTerm = 1, shortTermPeak = 1, shortTermDifference = 1;
+};
+
+struct LoudnessMeter : testing::Test
+{
+    LoudnessMeter() { meter.addListener (&heard); }
+
+    void play (Channels audio, std::size_t blockSize = 1021) { processInBlocks (meter, audio, blockSize); }
+
+    Recorder heard;
+    Meter meter;
+};
+
+TEST_F (LoudnessMeter, ReadsTheCalibrationToneOfEbuTech3341)
+{
+    for (const auto sampleRate : { 44100.0, 48000.0 })
+    {
+        meter.prepare (specFor (AudioChannelSet::stereo(), sampleRate));
+        meter.startIntegration();
+
+        // The first three windows are partly empty, so it takes the whole 20 s of the standard's signal.
+        const auto second = stereoTone (1.0, -23.0f, sampleRate);
+
+        for (int i = 0; i < 20; ++i)
+            play (second);
+
+        EXPECT_NEAR (heard.momentary, -23.0, 0.1);
+        EXPECT_NEAR (heard.shortTerm, -23.0, 0.1);
+        EXPECT_NEAR (meter.getLatestResult().integratedLoudness, -23.0, 0.1);
+        EXPECT_NEAR (heard.shortTermPeak, -23.0, 0.01);
+    }
+}
+
+TEST_F (LoudnessMeter, ReadsTheRangeOfEbuTech3342AndFlagsTheFirstMinute)
+{
+    meter.prepare (specFor (AudioChannelSet::stereo(), lowRate));
+    meter.startIntegration();
+    play (stereoTone (20.0, -20.0f, lowRate));
+    play (stereoTone (20.0, -30.0f, lowRate));
+    EXPECT_NEAR (meter.getLatestResult().loudnessRange, 10.0, 1.0);
+
+    play (stereoTone (19.9, -30.0f, lowRate));
+    EXPECT_FALSE (meter.getLatestResult().minimumDurationReached);
+    play (stereoTone (0.1, -30.0f, lowRate));
+    EXPECT_TRUE (meter.getLatestResult().minimumDurationReached);
+    EXPECT_EQ (meter.getLatestResult(), meter.computeResult());
+}
+
+TEST_F (LoudnessMeter, AgreesWithLibebur128OnSurroundNoiseWithoutAllocating)
+{
+    constexpr std::size_t length = 4 * 48000;
+
+    // Quiet for a second first, to give the gate something to do. The LFE is loudest, and must not count.
+    const auto burst = [] (float amplitude, int seed)
+    {
+        auto signal = noise (length, amplitude, seed);
+        juce::FloatVectorOperations::multiply (signal.data(), 0.05f, 48000);
+        return signal;
+    };
+
+    Channels audio { burst (0.1f, 1), burst (0.05f, 2), burst (0.1f, 3), burst (1.0f, 4), burst (0.2f, 5), burst (0.1f, 6) };
+    const ReferenceMeter reference (audio, 48000.0, EBUR128_MODE_I | EBUR128_MODE_S | EBUR128_MODE_SAMPLE_PEAK);
+
+    meter.prepare (specFor (AudioChannelSet::create5point1(), 48000.0));
+    meter.startIntegration();
+
+    const AllocationCounter allocations;
+    processInBlocks (meter, audio, 4093);
+    EXPECT_EQ (allocations.count(), 0u);
+
+    EXPECT_NEAR (heard.momentary, reference.read (ebur128_loudness_momentary), 0.1);
+    EXPECT_NEAR (heard.shortTerm, reference.read (ebur128_loudness_shortterm), 0.1);
+    EXPECT_NEAR (meter.getLatestResult().integratedLoudness, reference.read (ebur128_loudness_global), 0.1);
+    EXPECT_NEAR (heard.shortTermPeak, toDecibels (reference.read (ebur128_sample_peak, 4u)), 1e-3);
+}
+
+TEST_F (LoudnessMeter, HoldsAPeakForFourAndForThirtyBlocks)
+{
+    meter.prepare (specFor (AudioChannelSet::mono(), lowRate));
+
+    Signal click (tenthOfASecond);
+    click[5] = -0.1f;
+    play ({ click });
+
+    for (int block = 1; block <= 31; ++block)
+    {
+        EXPECT_NEAR (heard.momentaryPeak, block <= 4 ? -20.0 : -200.0, 1e-4) << block;
+        EXPECT_NEAR (heard.shortTermPeak, block <= 30 ? -20.0 : -200.0, 1e-4) << block;
+        EXPECT_EQ (heard.momentaryDifference, heard.momentaryPeak - heard.momentary);
+        EXPECT_EQ (heard.shortTermDifference, heard.shortTermPeak - heard.shortTerm);
+        play (Channels (1, tenthOfASecond));
+    }
+}
+
+TEST_F (LoudnessMeter, MeasuresNothingWithoutALayout)
+{
+    meter.prepare (specFor (AudioChannelSet::stereo(), lowRate));
+    meter.prepare ({ lowRate, 4096, 2 });
+    play (stereoTone (0.1, 0.0f, lowRate));
+
+    EXPECT_THAT ((std::array { heard.momentary, heard.shortTerm, heard.momentaryPeak, heard.shortTermPeak }),
+                 testing::Each (-200.0f));
+}
+
+TEST_F (LoudnessMeter, StartsStopsAndResumesAndTellsItsListenersInOrder)
+{
+    const auto callsDuring = [this] (double seconds)
+    {
+        play (stereoTone (seconds, -20.0f, lowRate), 4096);
+        return std::exchange (heard.calls, {});
+    };
+
+    meter.prepare (specFor (AudioChannelSet::stereo(), lowRate));
+    meter.addListener (&heard);
+    EXPECT_EQ (callsDuring (0.25), "lpdlpdLPDLPD");
+    EXPECT_EQ (meter.getLatestResult(), (IntegrationResult { -200.0f, -200.0f, false, 0.0f }));
+
+    // The reset drops the half block that was waiting.
+    meter.startIntegration();
+    EXPECT_EQ (callsDuring (0.05), "[0");
+    EXPECT_EQ (callsDuring (0.15), "lpdlpdLPDILPDI");
+    EXPECT_FLOAT_EQ (meter.stopIntegration().integrationTime, 0.2f);
+    EXPECT_EQ (callsDuring (0.1), "]lpdLPD");
+
+    meter.resumeIntegration();
+    EXPECT_EQ (callsDuring (0.1), "[lpdLPDI");
+    EXPECT_FLOAT_EQ (meter.getLatestResult().integrationTime, 0.3f);
+    const auto fullWindow = heard.momentary;
+
+    meter.restartIntegration();
+    EXPECT_EQ (callsDuring (0.1), "][0lpdLPDI");
+    EXPECT_FLOAT_EQ (meter.getLatestResult().integrationTime, 0.1f);
+    EXPECT_NEAR (meter.computeIntegratedLoudness(), fullWindow - 6.02, 0.05);
+}
+
+TEST_F (LoudnessMeter, ReadsTheSameFromLanesAndFromOverlongBlocks)
+{
+    const auto layout = AudioChannelSet::create5point0();
+    Channels audio { noise (4000, 0.1f, 1), noise (4000, 0.2f, 2), noise (4000, 0.1f, 3), noise (4000, 0.3f, 4),
+                     noise (4000, 0.4f, 5) };
+
+    meter.prepare (specFor (layout, lowRate));
+    play (audio);
+    const auto expected = heard;
+
+    auto spec = specFor (layout, lowRate, 100);
+    spec.numChannels = 2;
+    spec.set (ProcessSpecIds::scalarNumChannels, 5);
+    meter.prepare (spec);
+    meter.requestReset();
+    heard = {};
+
+    auto packed = packIntoLanes (audio);
+    processBlock (meter, packed.getBlock());
+    EXPECT_EQ (heard.shortTerm, expected.shortTerm);
+    EXPECT_EQ (heard.momentaryPeak, expected.momentaryPeak);
+}
+
+TEST (LoudnessMeterSubclass, SeesEachBlockRawAndWeighted)
+{
+    struct Tap : Meter
+    {
+        using Context = juce::dsp::ProcessContextReplacing<float>;
+        void onPeakBlock (const Context& context) override { raw = context.getInputBlock().getSample (0, 799); }
+        void onWeightedBlock (const Context& context) override { weighted = context.getInputBlock().getSample (0, 799); }
+
+        float raw = -1.0f, weighted = -1.0f;
+    } meter;
+
+    Channels directCurrent { Signal (tenthOfASecond, 0.5f) };
+    meter.prepare (specFor (AudioChannelSet::mono(), lowRate));
+    processInBlocks (meter, directCurrent, 300);
+
+    EXPECT_EQ (meter.raw, 0.5f);
+    EXPECT_NEAR (meter.weighted, 0.0f, 1e-4f);
+}
+
+TEST (LoudnessMeterThreads, CanBeControlledAndListenedToWhileAudioRuns)
+{
+    struct Counter : Meter::Listener
+    {
+        void integrationResultChanged (Meter&, const IntegrationResult&) override { ++results; }
+        void integrationStarted (Meter&) override { ++starts; }
+
+        std::atomic<int> results { 0 }, starts { 0 };
+    } counter;
+
+    Meter meter;
+    meter.prepare (specFor (AudioChannelSet::stereo(), lowRate));
+    meter.addListener (&counter);
+
+    std::jthread audioThread (
+        [&meter] (std::stop_token stop)
+        {
+            for (auto audio = stereoTone (0.1, -20.0f, lowRate); ! stop.stop_requested();)
+                processBlock (meter, audio.block());
+        });
+
+    int numStarts = 0;
+
+    for (; counter.results < 50; ++numStarts)
+    {
+        const auto visitor = std::make_unique<Counter>();
+        meter.addListener (visitor.get());
+        meter.startIntegration();
+        std::this_thread::yield();
+        ASSERT_LT (meter.getLatestResult().integratedLoudness, -15.0f);
+        meter.removeListener (visitor.get());
+    }
+
+    EXPECT_EQ (counter.starts, numStarts);
+}
+} // namespace
