@@ -21,7 +21,7 @@ constexpr double lowestMeasuringRateHz = 176400.0;
 // In samples at the input rate.
 constexpr std::size_t frameLength = 32, hopSize = 8;
 
-constexpr float peakMargin = 1.01157f;    // +0.1 dB, for what lies between the up-sampled samples
+constexpr float peakMargin = 1.01157f;     // +0.1 dB, for what lies between the up-sampled samples
 constexpr float overloadGain = 0.8912509f; // -1 dBFS
 
 /** The resampler only has powers of two, and the detector has to keep step with it. */

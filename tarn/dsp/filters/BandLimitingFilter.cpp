@@ -13,7 +13,9 @@ constexpr float defaultLowPass = 0.35f, highestLowPass = 0.45f, highestCutOff = 
 } // namespace
 
 BandLimitingFilter::BandLimitingFilter (float rate)
-    : sampleRate (rate), highPassFrequency (defaultHighPassHz), lowPassFrequency (defaultLowPass * rate)
+    : sampleRate (rate),
+      highPassFrequency (defaultHighPassHz),
+      lowPassFrequency (defaultLowPass * rate)
 {
     design();
     reset();
@@ -46,7 +48,8 @@ void BandLimitingFilter::design() noexcept
 {
     using Design = juce::dsp::IIR::ArrayCoefficients<float>;
 
-    const auto usable = [this] (float hz) { return std::min (std::max (lowestCutOffHz, hz), highestCutOff * sampleRate); };
+    const auto usable = [this] (float hz)
+    { return std::min (std::max (lowestCutOffHz, hz), highestCutOff * sampleRate); };
 
     *highPass.coefficients = Design::makeHighPass (sampleRate, usable (highPassFrequency));
     *lowPass.coefficients = Design::makeLowPass (sampleRate, usable (lowPassFrequency));

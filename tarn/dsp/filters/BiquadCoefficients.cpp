@@ -100,7 +100,8 @@ BiquadCoefficients::makePeakFilter (double sampleRate, double frequency, double 
     return makeSecondOrder (1.0 + alpha * a, middle, 1.0 - alpha * a, 1.0 + alpha / a, middle, 1.0 - alpha / a);
 }
 
-BiquadCoefficients BiquadCoefficients::makeLowShelf (double sampleRate, double frequency, double q, double gain) noexcept
+BiquadCoefficients
+BiquadCoefficients::makeLowShelf (double sampleRate, double frequency, double q, double gain) noexcept
 {
     return makeShelf (Shelf::low, angularFrequency (sampleRate, frequency), q, gain);
 }
@@ -126,7 +127,8 @@ BiquadCoefficients::makePeakFilterWithNyquistGain (double sampleRate, double fre
     const auto gbSquared = g1 * gain;
 
     const auto g00 = std::abs (gSquared - 1.0), g01 = std::abs (gSquared - g1), g11 = std::abs (gSquared - g1Squared);
-    const auto f00 = std::abs (gbSquared - 1.0), f01 = std::abs (gbSquared - g1), f11 = std::abs (gbSquared - g1Squared);
+    const auto f00 = std::abs (gbSquared - 1.0), f01 = std::abs (gbSquared - g1),
+               f11 = std::abs (gbSquared - g1Squared);
     const auto f = std::abs (gSquared - gbSquared);
 
     const auto w2 = std::sqrt (g11 / g00) * juce::square (std::tan (omega / 2.0));

@@ -11,7 +11,8 @@ double angularFrequency (double sampleRate, double frequency) noexcept;
 struct BiquadCoefficients
 {
     static BiquadCoefficients makeFirstOrder (double b0, double b1, double a0, double a1) noexcept;
-    static BiquadCoefficients makeSecondOrder (double b0, double b1, double b2, double a0, double a1, double a2) noexcept;
+    static BiquadCoefficients
+    makeSecondOrder (double b0, double b1, double b2, double a0, double a1, double a2) noexcept;
 
     /** A rational approximation of tan (pi * frequency / sampleRate). */
     static double tanApproximation (double sampleRate, double frequency) noexcept;

@@ -193,6 +193,7 @@ float EBULoudnessMeter::computeLoudnessRange() const
     const auto* histogram = shortTermHistogram.get();
     const auto gate = meanLoudness (histogram, false) - rangeGateLU;
 
-    return loudnessPercentile (histogram, upperPercentile, gate) - loudnessPercentile (histogram, lowerPercentile, gate);
+    return loudnessPercentile (histogram, upperPercentile, gate)
+           - loudnessPercentile (histogram, lowerPercentile, gate);
 }
 } // namespace tarn::dsp

@@ -46,9 +46,10 @@ void KWeightingFilter::process (const juce::dsp::AudioBlock<const float>& input,
     {
         const auto samples = channelOf (input, i);
 
-        std::transform (samples.data(), samples.data() + samples.size(), channelOf (output, i).data(),
-                        [&channel = channels[i]] (double x)
-                        { return static_cast<float> (channel.highPass.processSample (channel.shelf.processSample (x))); });
+        std::transform (
+            samples.data(), samples.data() + samples.size(), channelOf (output, i).data(),
+            [&channel = channels[i]] (double x)
+            { return static_cast<float> (channel.highPass.processSample (channel.shelf.processSample (x))); });
     }
 }
 } // namespace tarn::dsp

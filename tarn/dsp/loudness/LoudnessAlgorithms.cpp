@@ -71,7 +71,8 @@ float LoudnessAlgorithms<HistogramType>::meanLoudness (const HistogramType* hist
         throw std::runtime_error ("SIMD alignment requirements not satisfied");
 
     const auto totalWeight = lumio::sum (histogram->getBins());
-    const auto energy = totalWeight > 0.0f ? static_cast<float> (GatedSums (*histogram, 0.0f).energy) / totalWeight : 0.0f;
+    const auto energy =
+        totalWeight > 0.0f ? static_cast<float> (GatedSums (*histogram, 0.0f).energy) / totalWeight : 0.0f;
 
     if (asEnergy)
         return energy > 0.0f ? energy : silentEnergy;
@@ -94,7 +95,8 @@ float LoudnessAlgorithms<HistogramType>::loudnessPercentile (const HistogramType
                                                              float gateLoudness) noexcept
 {
     const auto& edges = histogram->getEdges();
-    const auto numGatedEdges = static_cast<std::size_t> (std::ranges::upper_bound (edges, gateLoudness) - edges.begin());
+    const auto numGatedEdges =
+        static_cast<std::size_t> (std::ranges::upper_bound (edges, gateLoudness) - edges.begin());
     const auto first = std::min (numGatedEdges, HistogramType::numBins);
     const auto bins = lumio::Span (histogram->getBins()).subspan (first);
     const auto totalWeight = lumio::sum (bins);

@@ -13,13 +13,13 @@
 namespace tarn::dsp
 {
 /** The channel weights of ITU-R BS.1770. Other channels, the LFE among them, are not measured. */
-inline constexpr ConstantMap<juce::AudioChannelSet::ChannelType, float, 6> channelWeightTable (
-    { { { juce::AudioChannelSet::left, 1.0f },
-        { juce::AudioChannelSet::right, 1.0f },
-        { juce::AudioChannelSet::centre, 1.0f },
-        { juce::AudioChannelSet::leftSurround, 1.41f },
-        { juce::AudioChannelSet::rightSurround, 1.41f },
-        { juce::AudioChannelSet::centreSurround, 1.41f } } });
+inline constexpr ConstantMap<juce::AudioChannelSet::ChannelType, float, 6>
+    channelWeightTable ({ { { juce::AudioChannelSet::left, 1.0f },
+                            { juce::AudioChannelSet::right, 1.0f },
+                            { juce::AudioChannelSet::centre, 1.0f },
+                            { juce::AudioChannelSet::leftSurround, 1.41f },
+                            { juce::AudioChannelSet::rightSurround, 1.41f },
+                            { juce::AudioChannelSet::centreSurround, 1.41f } } });
 
 /** One half of an EBULoudnessMeter. It measures its input in blocks of 100 ms, and for each block queues a momentary
     value, from the last 4 blocks, and a short-term value, from the last 30. Only prepare allocates.

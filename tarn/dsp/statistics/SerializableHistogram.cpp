@@ -76,7 +76,8 @@ void SerializableHistogram::addValue (float x) noexcept
     if (! (ownBin >= 0.0) || numBins == 0)
         return;
 
-    const auto limited = [this] (double bin) { return static_cast<std::size_t> (std::clamp (bin, 0.0, numBins - 1.0)); };
+    const auto limited = [this] (double bin)
+    { return static_cast<std::size_t> (std::clamp (bin, 0.0, numBins - 1.0)); };
 
     for (auto i = limited (ownBin + 1.0 - subdivisionExponent); i <= limited (ownBin); ++i)
     {

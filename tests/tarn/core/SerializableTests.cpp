@@ -125,9 +125,8 @@ TEST (Serializable, RefusesMalformedInputWithoutAssigningAnything)
         { "[[1, 2, 3], 1, 0.5, []]", "Invalid metadata format" },
         { R"([[1, "2"], 1, 0.5, []])", "Invalid metadata format" },
         { "[[1, 3], 1, 0.5, []]", "The data was serialized with an incompatible version of this class" },
-        { "[[1, 2], 1, 3, [0.5, 1]]",
-          "Type at index 2 is invalid. Expected float.\n"
-          "Type at index 3 is invalid. Expected SerializableContainerRef<float>.\n" }
+        { "[[1, 2], 1, 3, [0.5, 1]]", "Type at index 2 is invalid. Expected float.\n"
+                                      "Type at index 3 is invalid. Expected SerializableContainerRef<float>.\n" }
     };
 
     for (const auto& [json, error] : cases)

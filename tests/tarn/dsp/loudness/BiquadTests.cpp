@@ -119,7 +119,8 @@ TEST (BandLimitingFilter, IsTwoButterworthFiltersWithinItsLimits)
 
             const auto highPass = 1.0 + std::pow (std::abs (warped (frequency, low)), -4.0);
             const auto lowPass = 1.0 + std::pow (std::abs (warped (frequency, high)), 4.0);
-            EXPECT_NEAR (amplitudeAt (std::span (tone).last (19200), frequency, rate), 1.0 / std::sqrt (highPass * lowPass), 0.02)
+            EXPECT_NEAR (amplitudeAt (std::span (tone).last (19200), frequency, rate),
+                         1.0 / std::sqrt (highPass * lowPass), 0.02)
                 << frequency;
         }
     };
@@ -163,7 +164,8 @@ struct BiquadCascade : testing::Test
     Signal inputFrom (std::ptrdiff_t start) const { return { input.begin() + start, input.end() }; }
 
     const Signal input = noise (1000);
-    const std::vector<Design> first { Design::makeLowPass (rate, 2000.0, 1.0), Design::makeHighPass (rate, 200.0, 1.0) };
+    const std::vector<Design> first { Design::makeLowPass (rate, 2000.0, 1.0),
+                                      Design::makeHighPass (rate, 200.0, 1.0) };
     const std::vector<Design> second { Design::makePeakFilter (rate, 5000.0, 1.0, 2.0) };
     CrossfadingBiquadCascade cascade;
 };

@@ -102,7 +102,8 @@ TEST (SerializableHistogram, ACopySerialisesItsOwnMembers)
     original.reset();
     copy.addValue (0.7f);
 
-    EXPECT_EQ (juce::JSON::toString (copy.serialize(), true), "[[1, 2], 1, 2, 1.0, 1.0, 0.5, 2.0, [0.0, 2.0], [0.5, 1.0]]");
+    EXPECT_EQ (juce::JSON::toString (copy.serialize(), true),
+               "[[1, 2], 1, 2, 1.0, 1.0, 0.5, 2.0, [0.0, 2.0], [0.5, 1.0]]");
 
     SerializableHistogram restored (2.0f, 3, 10.0f);
     restored.deserialize (copy.serialize());
@@ -115,11 +116,12 @@ TEST (SerializableHistogram, RefusesSizesThatDisagreeAndStaysAsItWas)
     SerializableHistogram histogram (1.0f, 1, 1.0f);
     const auto good = histogram.serialize().clone();
 
-    for (const auto* json : { "[[1, 2], 1, 900, 1.0, 1.0, 0.5, 2.0, [0.0, 2.0], [0.5, 1.0]]",
-                              "[[1, 2], 1, 2, 1.0, 1.0, 0.5, 2.0, [2.0], [0.5, 1.0]]",
-                              "[1, 1, 2, 1.0, 1.0, 0.5, 2.0, [0.0, 2.0], []]" })
+    for (const auto* json :
+         { "[[1, 2], 1, 900, 1.0, 1.0, 0.5, 2.0, [0.0, 2.0], [0.5, 1.0]]",
+           "[[1, 2], 1, 2, 1.0, 1.0, 0.5, 2.0, [2.0], [0.5, 1.0]]", "[1, 1, 2, 1.0, 1.0, 0.5, 2.0, [0.0, 2.0], []]" })
     {
-        EXPECT_THROW (histogram.deserialize (juce::JSON::parse (json)), tarn::Serializable::InvalidInputFormatException);
+        EXPECT_THROW (histogram.deserialize (juce::JSON::parse (json)),
+                      tarn::Serializable::InvalidInputFormatException);
         EXPECT_TRUE (histogram.serialize() == good) << json;
     }
 }

@@ -116,7 +116,8 @@ TEST_F (LoudnessMeter, AgreesWithLibebur128OnSurroundNoiseWithoutAllocating)
         return signal;
     };
 
-    Channels audio { burst (0.1f, 1), burst (0.05f, 2), burst (0.1f, 3), burst (1.0f, 4), burst (0.2f, 5), burst (0.1f, 6) };
+    Channels audio { burst (0.1f, 1), burst (0.05f, 2), burst (0.1f, 3),
+                     burst (1.0f, 4), burst (0.2f, 5),  burst (0.1f, 6) };
     const ReferenceMeter reference (audio, 48000.0, EBUR128_MODE_I | EBUR128_MODE_S | EBUR128_MODE_SAMPLE_PEAK);
 
     meter.prepare (specFor (AudioChannelSet::create5point1(), 48000.0));
@@ -220,7 +221,10 @@ TEST (LoudnessMeterSubclass, SeesEachBlockRawAndWeighted)
     {
         using Context = juce::dsp::ProcessContextReplacing<float>;
         void onPeakBlock (const Context& context) override { raw = context.getInputBlock().getSample (0, 799); }
-        void onWeightedBlock (const Context& context) override { weighted = context.getInputBlock().getSample (0, 799); }
+        void onWeightedBlock (const Context& context) override
+        {
+            weighted = context.getInputBlock().getSample (0, 799);
+        }
 
         float raw = -1.0f, weighted = -1.0f;
     } meter;

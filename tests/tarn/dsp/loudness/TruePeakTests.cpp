@@ -143,7 +143,8 @@ TEST (TruePeakLimiter, HoldsItsCeilingAsLibebur128MeasuresIt)
         for (std::size_t i = 0; i < length; ++i)
             bursts[i] *= i % 1000 < 700 ? 0.01f : 1.0f;
 
-        Channels audio { betweenSamples, convolvedWithHalfBand (bursts, 0.1f, -70.0f), sine (length, 997.0, sampleRate) };
+        Channels audio { betweenSamples, convolvedWithHalfBand (bursts, 0.1f, -70.0f),
+                         sine (length, 997.0, sampleRate) };
 
         TruePeakLimiter<float> limiter;
         limiter.setThresholdDecibels (-6.0f);
