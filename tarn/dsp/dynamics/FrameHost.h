@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tarn/dsp/buffers/CircularAudioBuffer.h"
-#include "tarn/dsp/buffers/HopCounter.h"
+#include "tarn/dsp/buffers/FrameCollector.h"
 #include "tarn/dsp/dynamics/FrameLayout.h"
 #include "tarn/dsp/spectral/Windows.h"
 
@@ -17,65 +17,56 @@ template <typename FrameProcessor>
 class FrameHost
 {
 public:
+    using Block = juce::dsp::AudioBlock<float>;
+
     /** Allocates. */
     void prepare (const ExtendedProcessSpec& spec)
     {
         const FrameLayout layout = frameProcessor.prepare (spec);
 
-        hops.prepare (layout.hopLength);
-        input.prepare (spec.numChannels, layout.frameLength);
+        hopLength = layout.hopLength;
+        frames.prepare (spec.numChannels, layout.frameLength, hopLength);
         output.prepare (spec.numChannels, layout.frameLength);
-        frame.prepare (spec.numChannels, layout.frameLength);
 
         window = makeHannWindow (layout.frameLength);
-        normaliseSynthesisWindow (window, makeWindow (WindowType::rectangular, layout.frameLength), layout.hopLength);
+        normaliseSynthesisWindow (window, makeWindow (WindowType::rectangular, layout.frameLength), hopLength);
     }
 
     /** Drops the audio that is on its way through, and resets the processor. */
     void reset() noexcept
     {
-        hops.reset();
-        input.clear();
+        frames.reset();
         output.clear();
         frameProcessor.reset();
     }
 
     /** Audio thread. In place, for blocks of any length. */
-    void process (const juce::dsp::AudioBlock<float>& block) noexcept
+    void process (const Block& block) noexcept
     {
-        hops.split (block,
-                    [this] (const juce::dsp::AudioBlock<float>& segment, std::size_t offset, bool endsHop)
-                    {
-                        input.push (segment);
-                        output.peek (segment, offset);
-
-                        if (endsHop)
-                            processFrame();
-                    });
+        frames.process (
+            block, [this] (const Block& segment, std::size_t offset) { output.peek (segment, offset); },
+            [this] (const Block& frame) { processFrame (frame); });
     }
 
-    std::size_t getLatencyInSamples() const noexcept { return frame.getNumSamples(); }
+    std::size_t getLatencyInSamples() const noexcept { return frames.getFrameLength(); }
 
     FrameProcessor frameProcessor;
 
 private:
-    void processFrame() noexcept
+    void processFrame (Block frame) noexcept
     {
-        auto block = frame.getBlock();
-
-        input.readLatest (block);
-        frameProcessor.process (juce::dsp::ProcessContextReplacing (block));
+        frameProcessor.process (juce::dsp::ProcessContextReplacing (frame));
 
         for (std::size_t channel = 0; channel < frame.getNumChannels(); ++channel)
-            frame.getChannel (channel) *= window;
+            channelOf (frame, channel) *= window;
 
-        output.pushZeros (hops.getHopSize());
-        output.addFrame (block);
+        output.pushZeros (hopLength);
+        output.addFrame (frame);
     }
 
-    HopCounter hops;
-    CircularAudioBuffer input, output;
-    MultiChannelBuffer frame;
+    std::size_t hopLength = 0;
+    FrameCollector<float> frames;
+    CircularAudioBuffer output;
     lumio::Vector<float> window;
 };
 } // namespace tarn::dsp
