@@ -48,6 +48,12 @@ public:
     void press (Place place, int modifiers = leftButton);
     void release();
 
+    /** Where the mouse is, and soon enough after a click to make a double-click. */
+    void pressAgain (int modifiers) { sendMouse (modifiers); }
+
+    /** Changes which modifier keys are held, until the next press or release. */
+    void holdKeys (int keys) { sendMouse ((modifiersHeld & juce::ModifierKeys::allMouseButtonModifiers) | keys); }
+
     void click (Place place, int modifiers = leftButton);
     void doubleClick (Place place);
     void drag (Place from, int dx, int dy, int modifiers = leftButton);

@@ -1,0 +1,73 @@
+#include "tarn/gui/dialogs/DialogBase.h"
+#include "tests/tarn/gui/widgets/WidgetFixture.h"
+
+namespace
+{
+class DialogBaseTest : public test::WidgetFixture
+{
+protected:
+    void show()
+    {
+        window.addChildComponent (dialog);
+        dialog.show();
+    }
+
+    tarn::DialogBase dialog { "question", 2 };
+};
+
+TEST_F (DialogBaseTest, AClickOutsideTheBoxCancelsAndOkayAccepts)
+{
+    auto numCancels = 0;
+    dialog.onCancel = [&] { ++numCancels; };
+    show();
+
+    // The box spans 103.56 to 296.44.
+    window.click ({ 296, 250 });
+    EXPECT_TRUE (dialog.isVisible());
+
+    window.click ({ 297, 250 });
+    EXPECT_EQ (numCancels, 1);
+    EXPECT_FALSE (dialog.isVisible());
+
+    dialog.show();
+    window.click (dialog.getAcceptButton());
+    EXPECT_EQ (dialog.getResult(), tarn::Popup::accepted);
+}
+
+TEST_F (DialogBaseTest, ShrinksAMessageOfTooManyLines)
+{
+    show();
+    const auto fullHeight = dialog.getTitleLabel().getFont().getHeight();
+
+    dialog.setText ("one\ntwo");
+    EXPECT_FLOAT_EQ (dialog.getTextLabel().getFont().getHeight(), fullHeight);
+
+    dialog.setText ("one\ntwo\nthree");
+    EXPECT_FLOAT_EQ (dialog.getTextLabel().getFont().getHeight(), fullHeight * 2.0f / 3.0f);
+}
+
+TEST_F (DialogBaseTest, ArrangesThePartsThatAreVisible)
+{
+    dialog.setTextEditorVisible (true);
+    show();
+
+    const auto& editor = dialog.getTextEditor();
+    EXPECT_EQ (editor.getX(), dialog.getCancelButton().getX());
+    EXPECT_EQ (editor.getRight(), dialog.getAcceptButton().getRight());
+    EXPECT_EQ (editor.getY(), dialog.getTextLabel().getBottom());
+
+    dialog.setCancelButtonVisible (false);
+    dialog.setSize (300, 300);
+    EXPECT_EQ (dialog.getAcceptButton().getBounds().getCentreX(), 150);
+}
+
+TEST_F (DialogBaseTest, GivesItsButtonsItsOwnColoursOrTheBoxs)
+{
+    lookAndFeel.setColour (tarn::Popup::boxColourId, juce::Colours::navy);
+    dialog.setColour (juce::TextButton::textColourOffId, juce::Colours::orange);
+    show();
+
+    EXPECT_EQ (dialog.getAcceptButton().findColour (juce::TextButton::buttonColourId), juce::Colours::navy);
+    EXPECT_EQ (dialog.getAcceptButton().findColour (juce::TextButton::textColourOffId), juce::Colours::orange);
+}
+} // namespace
