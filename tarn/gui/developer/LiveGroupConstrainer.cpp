@@ -26,7 +26,8 @@ void LiveGroupConstrainer::Highlighter::paint (juce::Graphics& g)
 LiveGroupConstrainer::LiveGroupConstrainer()
 {
     juce::Desktop::getInstance().addGlobalMouseListener (this);
-    highlighter.addToDesktop (juce::ComponentPeer::windowIgnoresKeyPresses);
+    highlighter.setInterceptsMouseClicks (false, false);
+    highlighter.setAlwaysOnTop (true);
 }
 
 LiveGroupConstrainer::~LiveGroupConstrainer()
@@ -77,7 +78,10 @@ void LiveGroupConstrainer::mouseEnter (const juce::MouseEvent& event)
     if (! allModifiersDown (event.mods) || isOnLiveConstrainer (event))
         return;
 
-    highlighter.setBounds (event.eventComponent->getScreenBounds());
+    // Not a window of its own, which on some systems would take the mouse away from what it outlines.
+    auto& window = *event.eventComponent->getTopLevelComponent();
+    window.addChildComponent (highlighter);
+    highlighter.setBounds (window.getLocalArea (event.eventComponent, event.eventComponent->getLocalBounds()));
     highlighter.setVisible (true);
 }
 

@@ -1,5 +1,7 @@
 #include "tarn/gui/dialogs/DialogBase.h"
 
+#include "tarn/gui/themes/ThemeProperties.h"
+
 #include <cmath>
 
 namespace tarn
@@ -101,7 +103,7 @@ void DialogBase::layOutButtons()
     for (auto* button : getButtons())
     {
         button->setSize (proportionOfWidth (buttonWidth), proportionOfHeight (buttonHeight));
-        button->getProperties().set ("fontHeight", (double) font.getHeight());
+        button->getProperties().set (style::fontHeight, (double) font.getHeight());
     }
 
     if (! acceptButton->isVisible() || ! cancelButton->isVisible())

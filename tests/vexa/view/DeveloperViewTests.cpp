@@ -28,7 +28,11 @@ class DeveloperViewTest : public testing::Test
 protected:
     DeveloperViewTest() { open(); }
 
-    void open() { vexa::DeveloperViewWindow::createDeveloperViewWindows (parameterWindow, resourceWindow, *editorEntity, processor->entity); }
+    void open()
+    {
+        vexa::DeveloperViewWindow::createDeveloperViewWindows (parameterWindow, resourceWindow, *editorEntity,
+                                                               processor->entity);
+    }
 
     static vexa::DeveloperViewComponent& getView (const Window& window)
     {
@@ -44,7 +48,9 @@ protected:
     /** The value, and the number of updates in brackets. */
     std::string readRow (const juce::String& id) const
     {
-        return (findLabel (*resourceWindow, id + "Display")->getText() + " (" + findLabel (*resourceWindow, id + "Counter")->getText() + ")").toStdString();
+        return (findLabel (*resourceWindow, id + "Display")->getText() + " ("
+                + findLabel (*resourceWindow, id + "Counter")->getText() + ")")
+            .toStdString();
     }
 
     [[nodiscard]] bool rowBecomes (const juce::String& id, const std::string& text) const
@@ -73,7 +79,8 @@ TEST_F (DeveloperViewTest, EachWindowIsAViewOfItsOwnAndNamedAfterTheProcessor)
 
 TEST_F (DeveloperViewTest, ShowsAndEditsTheParameters)
 {
-    test::savePicture (parameterWindow->createComponentSnapshot (parameterWindow->getLocalBounds()), "developer_parameters");
+    test::savePicture (parameterWindow->createComponentSnapshot (parameterWindow->getLocalBounds()),
+                       "developer_parameters");
 
     test::TestWindow desk (900, 400);
     desk.add (*parameterWindow, parameterWindow->getLocalBounds());
@@ -89,7 +96,8 @@ TEST_F (DeveloperViewTest, ShowsAndEditsTheParameters)
     desk.click ({ getControl<juce::Slider> ("resolution"), { 165, 15 } });
 
     processor->parameterLink.removeListener (ids, &recorder);
-    EXPECT_THAT (recorder.events, ElementsAre ("begin general_bypass", "general_bypass 1", "end general_bypass", "begin resolution", "resolution 0", "end resolution"));
+    EXPECT_THAT (recorder.events, ElementsAre ("begin general_bypass", "general_bypass 1", "end general_bypass",
+                                               "begin resolution", "resolution 0", "end resolution"));
 }
 
 TEST_F (DeveloperViewTest, ShowsTheResourcesAndCountsTheirUpdates)
@@ -106,7 +114,8 @@ TEST_F (DeveloperViewTest, ShowsTheResourcesAndCountsTheirUpdates)
 
     EXPECT_EQ (readRow ("derived_parameters"), "{1.000000, 2.500000} (1)");
     EXPECT_EQ (readRow ("learning_progress"), "0.250000 (1)");
-    test::savePicture (resourceWindow->createComponentSnapshot (resourceWindow->getLocalBounds()), "developer_resources");
+    test::savePicture (resourceWindow->createComponentSnapshot (resourceWindow->getLocalBounds()),
+                       "developer_resources");
 
     // A new link fills the same rows.
     ASSERT_TRUE (getView (resourceWindow).connectToProcessor (processor->entity));
@@ -119,8 +128,8 @@ TEST_F (DeveloperViewTest, ClosesAndOpensAgain)
     processor->resources.setValue (resources::isDeriving, true);
     ASSERT_TRUE (rowBecomes ("is_deriving", "true (1)"));
 
-    parameterWindow->getCloseButton()->triggerClick();
-    EXPECT_TRUE (test::waitUntil ([&] { return parameterWindow == nullptr; }));
+    parameterWindow->getPeer()->handleUserClosingWindow();
+    EXPECT_EQ (parameterWindow, nullptr);
     ASSERT_NE (resourceWindow, nullptr);
 
     processor->parameterLink.setValue ("general_bypass", true);

@@ -1,11 +1,18 @@
 #include "tarn/gui/buttons/ExpandArrowButton.h"
 #include "tarn/gui/buttons/PathButton.h"
 #include "tarn/gui/buttons/RecordButton.h"
+#include "tarn/gui/developer/DraftOverlay.h"
+#include "tarn/gui/developer/LiveConstrainer.h"
+#include "tarn/gui/dialogs/DialogBase.h"
 #include "tarn/gui/dialogs/ModalNotificationDialog.h"
+#include "tarn/gui/dragging/Dragable.h"
 #include "tarn/gui/layout/ResizerComponent.h"
 #include "tarn/gui/layout/SlideShow.h"
 #include "tarn/gui/menus/DropdownMenu.h"
 #include "tarn/gui/menus/ToggleComboBox.h"
+#include "tarn/gui/meters/MeterLevel.h"
+#include "tarn/gui/meters/MeterLevelDragImage.h"
+#include "tarn/gui/meters/MeterLevelSmall.h"
 #include "tarn/gui/progress/LearningProgressBar.h"
 #include "tarn/gui/progress/ProgressSpinner.h"
 #include "tarn/gui/sliders/ClickToggleSlider.h"
@@ -360,6 +367,54 @@ TEST_P (Gallery, Dialogs)
 
     show<Dialog> ({ 150, 385, 300, 110 }, window);
     savePage ("dialogs");
+}
+
+TEST_P (Gallery, MetersAndTools)
+{
+    using Marker = MeterLevelDragImage;
+
+    window.setSize (600, 560);
+    show<DraftOverlay> ({ 340, 10, 250, 30 });
+
+    for (int x = 10; const auto position : { MeterLevel::LabelPosition::right, MeterLevel::LabelPosition::left })
+    {
+        auto& meter = show<MeterLevel> ({ std::exchange (x, x + 80), 10, 60, 200 }, 2, 10, 6, black, green, yellow, red,
+                                        juce::Font(), 0.055f, 0.1f, 0.1f, 0.04f);
+        meter.setLabelPosition (position);
+        meter.setBackgroundColours (darkslategrey, black);
+        meter.setLevel (0, -30.0f, false);
+        meter.setLevel (1, -0.5f, false);
+        meter.setLevel (1, -12.0f, true);
+    }
+
+    show<Marker> ({ 160, 0, 30, 24 }, 60.0f, accent, Marker::HandleSide::right).setValueDb (-6.0f);
+
+    auto& greyed = show<Marker> ({ 160, 0, 40, 24 }, 60.0f, accent, Marker::HandleSide::left);
+    greyed.setGreyedOut (true);
+    greyed.setValueDb (-12.0f);
+
+    for (int x = 220; const auto level : { 3.0f, -2.0f })
+    {
+        auto& meter = show<MeterLevelSmall> ({ std::exchange (x, x + 30), 10, 20, 50 });
+        meter.setLevel (level);
+        meter.setActive (true);
+        meter.setHighlighted (level < 0.0f);
+    }
+
+    const auto picture = juce::Drawable::createFromImageData (landscapeSvg.data(), landscapeSvg.size());
+    show<Dragable> ({ 220, 80, 50, 50 }).setImage (picture.get());
+    widgets.add (new LiveConstrainer (show<juce::TextButton> ({ 340, 80, 100, 30 }, "Wrapped")));
+
+    if (framework != nullptr)
+        framework->setColour (Popup::boxColourId, darkgrey);
+
+    auto& dialog = show<DialogBase> ({}, "delete", 2);
+    dialog.setTitle ("Delete");
+    dialog.setText ("Delete the preset?\nThis cannot be undone.");
+    dialog.setTextColour (accent);
+    dialog.setBounds (0, 220, 600, 340);
+
+    savePage ("meters");
 }
 
 INSTANTIATE_TEST_SUITE_P (LookAndFeels,

@@ -10,7 +10,10 @@ using tarn::Animator;
 using testing::ElementsAre;
 using Bounds = juce::Rectangle<int>;
 
-float linear (float progress) { return progress; }
+float linear (float progress)
+{
+    return progress;
+}
 
 class AnimatorTest : public testing::Test, private Animator::Listener
 {
@@ -26,7 +29,10 @@ protected:
 
     void animationStarted (juce::Component*) override { events.push_back ("started"); }
     void animationCancelled (juce::Component*) override { events.push_back ("cancelled"); }
-    void animationProgress (juce::Component*, float progress) override { events.push_back (std::to_string (juce::roundToInt (progress * 100))); }
+    void animationProgress (juce::Component*, float progress) override
+    {
+        events.push_back (std::to_string (juce::roundToInt (progress * 100)));
+    }
 
     void animationFinished (juce::Component* finished) override
     {
@@ -36,7 +42,10 @@ protected:
             callback();
     }
 
-    static bool runToTheEnd() { return test::waitUntil ([] { return ! Animator::getInstance()->isTimerRunning(); }); }
+    static bool runToTheEnd()
+    {
+        return test::waitUntil ([] { return ! Animator::getInstance()->isTimerRunning(); });
+    }
 
     std::unique_ptr<juce::Component> component = std::make_unique<juce::Component>();
     std::vector<std::string> events;

@@ -15,7 +15,7 @@ class LiveConstrainerTest : public test::WidgetFixture
 protected:
     LiveConstrainerTest() { window.add (*button, { 100, 100, 100, 50 }); }
 
-    /** The highlighter or a constrainer's box. */
+    /** A constrainer's box of figures. */
     juce::Component* findFloatingWindow() const
     {
         for (int i = 0; auto* component = juce::Desktop::getInstance().getComponent (i); ++i)
@@ -31,14 +31,16 @@ protected:
 
 TEST_F (LiveConstrainerTest, AClickWithAllModifiersWrapsAndUnwraps)
 {
+    const juce::Colour highlight (0xff40e0d0), outline (0xffff55ff);
+    const TestWindow::Place edge (*button, { 1, 20 });
+
     window.moveTo (*button);
-    EXPECT_EQ (findFloatingWindow(), nullptr);
+    EXPECT_NE (window.getColourAt (edge), highlight);
 
     window.moveTo ({ 5, 5 });
     window.holdKeys (allKeys);
     window.moveTo (*button);
-    ASSERT_NE (findFloatingWindow(), nullptr);
-    EXPECT_EQ (findFloatingWindow()->getBounds(), button->getScreenBounds());
+    EXPECT_EQ (window.getColourAt (edge), highlight);
 
     button->onClick = [] { ADD_FAILURE() << "The click that wraps a button must not trigger it"; };
     window.click (*button, left | allKeys);
@@ -46,22 +48,26 @@ TEST_F (LiveConstrainerTest, AClickWithAllModifiersWrapsAndUnwraps)
     EXPECT_TRUE (button->isEnabled());
 
     window.drag (*button, 20, 30);
+    EXPECT_EQ (window.getColourAt (edge), outline);
     ASSERT_NE (findFloatingWindow(), nullptr);
     EXPECT_EQ (findFloatingWindow()->getBounds().getBottomRight(), button->getScreenPosition());
-    test::savePicture (findFloatingWindow()->createComponentSnapshot ({ 120, 75 }, true, 2.0f), "live_constrainer_info");
+    test::savePicture (findFloatingWindow()->createComponentSnapshot ({ 120, 75 }, true, 2.0f),
+                       "live_constrainer_info");
 
     window.click (*button, left | allKeys);
     EXPECT_EQ (group.getConstrainerFor (*button), nullptr);
     EXPECT_EQ (button->getBounds(), Bounds (120, 130, 100, 50));
 
     window.click ({ 5, 5 }, left | allKeys);
-    EXPECT_EQ (window.getNumChildComponents(), 1);
+    EXPECT_EQ (group.getConstrainerFor (window), nullptr);
 }
 
 TEST_F (LiveConstrainerTest, MovesResizesAndRestoresItsComponent)
 {
     group.addConstrainer (*button);
-    const auto rightEdge = [this] { return TestWindow::Place (*button, { button->getWidth() - 2, button->getHeight() / 2 }); };
+    const auto rightEdge = [this] {
+        return TestWindow::Place (*button, { button->getWidth() - 2, button->getHeight() / 2 });
+    };
 
     window.drag (*button, 20, 30, left | TestWindow::shift);
     window.drag (*button, 10, 40, left | TestWindow::alt);
@@ -78,7 +84,8 @@ TEST_F (LiveConstrainerTest, MovesResizesAndRestoresItsComponent)
     EXPECT_EQ (button->getBounds(), Bounds (100, 50) + position);
 
     window.click (*button, TestWindow::rightButton);
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "Rectangle<int>(110, " + juce::String (position.y) + ", 100, 50);");
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(),
+               "Rectangle<int>(110, " + juce::String (position.y) + ", 100, 50);");
 
     window.click (*button, left | TestWindow::alt);
     window.pressAgain (left | TestWindow::alt);

@@ -45,7 +45,8 @@ TEST (DragableConstraint, MovesAPointToTheNearestThatItAllows)
     custom.customConstrain = [] (Point p) { return p.withY (7); };
 
     const tarn::Axis decades ({ 10.0f, 1000.0f }, tarn::Axis::Scale::logarithmic);
-    const Constraint values ({ 100.0f, 1000.0f }, { 0.0f, 0.25f }, { 10, 0, 200, 100 }, decades, tarn::Axis().withInverted (true));
+    const Constraint values ({ 100.0f, 1000.0f }, { 0.0f, 0.25f }, { 10, 0, 200, 100 }, decades,
+                             tarn::Axis().withInverted (true));
 
     EXPECT_EQ (square.constrain ({ 30, 10 }), Point (30, 10));
     EXPECT_EQ (square.constrain ({ 130, -5 }), Point (100, 0));
@@ -64,9 +65,15 @@ TEST_F (DragableTest, PutsEachKindOfAnchorOnItsPosition)
     handle->setSize (23, 10);
     handle->setNormalisedPosition ({ 0.5f, 0.5f }, false);
 
-    for (const auto& [mode, anchor] : { std::pair { topLeft, Point (0, 0) }, { topCentre, { 12, 0 } }, { topRight, { 23, 0 } },
-                                        { rightCentre, { 23, 5 } }, { bottomRight, { 23, 10 } }, { bottomCentre, { 12, 10 } },
-                                        { bottomLeft, { 0, 10 } }, { leftCentre, { 0, 5 } }, { centre, { 11, 5 } } })
+    for (const auto& [mode, anchor] : { std::pair { topLeft, Point (0, 0) },
+                                        { topCentre, { 12, 0 } },
+                                        { topRight, { 23, 0 } },
+                                        { rightCentre, { 23, 5 } },
+                                        { bottomRight, { 23, 10 } },
+                                        { bottomCentre, { 12, 10 } },
+                                        { bottomLeft, { 0, 10 } },
+                                        { leftCentre, { 0, 5 } },
+                                        { centre, { 11, 5 } } })
     {
         handle->setAnchorMode (mode, false);
         EXPECT_EQ (handle->getPosition(), area.getCentre() - anchor) << (int) mode;
@@ -112,7 +119,8 @@ TEST_F (DragableTest, StaysForTheRightButtonASkippedDragAndWhileDisabled)
     EXPECT_EQ (handle->getAnchorPosition(), area.getCentre());
 
     handle->setImage (juce::Drawable::createFromImageData (test::squareSvg.data(), test::squareSvg.size()).get());
-    EXPECT_NEAR (handle->createComponentSnapshot (handle->getLocalBounds()).getPixelAt (10, 10).getFloatAlpha(), 0.3f, 0.01f);
+    EXPECT_NEAR (handle->createComponentSnapshot (handle->getLocalBounds()).getPixelAt (10, 10).getFloatAlpha(), 0.3f,
+                 0.01f);
 }
 
 TEST_F (DragableTest, EndsExactlyTheDragsThatItStarted)
@@ -148,7 +156,8 @@ TEST_F (DragableTest, ReportsTheWheelAndDoubleClicks)
     window.turnWheel (*handle, 0.0f);
 
     for (int delivery = 0; delivery < 2; ++delivery)
-        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, area.getCentre().toFloat(), 1, { 0.5f, 0.1f, false, false, false });
+        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, area.getCentre().toFloat(),
+                                            1, { 0.5f, 0.1f, false, false, false });
 
     window.doubleClick (*handle);
 
@@ -162,7 +171,10 @@ TEST_F (DragableTest, GetsItsConstraintBackAfterATemporaryDrag)
     {
         explicit Owner (Dragable& d) : dragable (d) {}
 
-        void mouseDown (const juce::MouseEvent& e) override { dragable.beginTemporaryDrag (e.getEventRelativeTo (&dragable), juce::Rectangle (190, 190, 20, 20)); }
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            dragable.beginTemporaryDrag (e.getEventRelativeTo (&dragable), juce::Rectangle (190, 190, 20, 20));
+        }
         void mouseDrag (const juce::MouseEvent& e) override { dragable.mouseDrag (e.getEventRelativeTo (&dragable)); }
         void mouseUp (const juce::MouseEvent& e) override { dragable.endTemporaryDrag (e); }
 
@@ -242,7 +254,12 @@ TEST (ThreadAwareListenerList, DeliversOnTheMessageThreadUnlessTheOwnerIsGone)
         owner->listeners.add (nullptr);
 
         const juce::Component::SafePointer<juce::Component> safeOwner (owner.get());
-        std::jthread ([&] { owner->listeners.callChecked (safeOwner, [] (auto& ids) { ids.push_back (std::this_thread::get_id()); }); }).join();
+        std::jthread (
+            [&] {
+                owner->listeners.callChecked (safeOwner,
+                                              [] (auto& ids) { ids.push_back (std::this_thread::get_id()); });
+            })
+            .join();
 
         if (! survives)
             owner.reset();
@@ -271,8 +288,11 @@ protected:
     void record (const std::string& what, int index) { events.push_back (what + (index == 0 ? " x" : " y")); }
 
     juce::AudioProcessorGraph processor; // Any processor without parameters of its own would do.
-    juce::AudioProcessorValueTreeState state { processor, nullptr, "state",
-                                               { std::make_unique<juce::AudioParameterFloat> ("x", "x", -10.0f, 10.0f, -5.0f),
+    juce::AudioProcessorValueTreeState state { processor,
+                                               nullptr,
+                                               "state",
+                                               { std::make_unique<juce::AudioParameterFloat> (
+                                                     "x", "x", -10.0f, 10.0f, -5.0f),
                                                  std::make_unique<juce::AudioParameterInt> ("y", "y", 0, 4, 1) } };
 };
 

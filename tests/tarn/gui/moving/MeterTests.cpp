@@ -32,8 +32,14 @@ TEST_F (MeterTest, ABarRisesWithItsOwnLevel)
     tarn::MeterBar bars (2, Colours::black, Colours::lime, Colours::yellow, Colours::red, 0.2f, 0.95f);
     window.add (bars, { 50, 200 });
 
-    for (const auto& [level, height] : { std::pair { -30.0f, 100 }, { -infinity, 0 }, { -15.0f, 150 }, { notANumber, 0 },
-                                         { -1.0f, 197 }, { -60.0f, 0 }, { 2.0f, 200 }, { infinity, 200 } })
+    for (const auto& [level, height] : { std::pair { -30.0f, 100 },
+                                         { -infinity, 0 },
+                                         { -15.0f, 150 },
+                                         { notANumber, 0 },
+                                         { -1.0f, 197 },
+                                         { -60.0f, 0 },
+                                         { 2.0f, 200 },
+                                         { infinity, 200 } })
     {
         bars.setLevel (1, level, 60, true);
         EXPECT_EQ (getLitRows (bars, 30).getLength(), height) << level;
@@ -43,7 +49,8 @@ TEST_F (MeterTest, ABarRisesWithItsOwnLevel)
 
 TEST_F (MeterTest, AClipStripStaysLitUntilItIsClicked)
 {
-    tarn::MeterLevel meter (1, 10, 6, Colours::black, Colours::lime, Colours::yellow, Colours::red, {}, 0.05f, 0.1f, 0.0f, 0.05f);
+    tarn::MeterLevel meter (1, 10, 6, Colours::black, Colours::lime, Colours::yellow, Colours::red, {}, 0.05f, 0.1f,
+                            0.0f, 0.05f);
     window.add (meter, { 60, 200 });
 
     meter.setLevel (0, -0.5f, false);
@@ -72,7 +79,10 @@ TEST_F (MeterTest, TheSmallMeterDrawsUpOrDownFromItsCentreWhileActive)
 
     meter.setActive (true);
 
-    for (const auto& [level, rows] : { std::pair { 2.0f, juce::Range (15, 25) }, { -1.0f, { 25, 30 } }, { -infinity, { 25, 50 } }, { notANumber, {} } })
+    for (const auto& [level, rows] : { std::pair { 2.0f, juce::Range (15, 25) },
+                                       { -1.0f, { 25, 30 } },
+                                       { -infinity, { 25, 50 } },
+                                       { notANumber, {} } })
     {
         meter.setLevel (level);
         EXPECT_EQ (getLitRows (meter, 5), rows) << level;

@@ -1,9 +1,9 @@
 #include "tarn/gui/dialogs/DialogBase.h"
-#include "tests/tarn/gui/widgets/WidgetFixture.h"
+#include "tests/tarn/gui/themes/ThemeFixture.h"
 
 namespace
 {
-class DialogBaseTest : public test::WidgetFixture
+class DialogBaseTest : public test::ThemeFixture
 {
 protected:
     void show()
@@ -21,11 +21,11 @@ TEST_F (DialogBaseTest, AClickOutsideTheBoxCancelsAndOkayAccepts)
     dialog.onCancel = [&] { ++numCancels; };
     show();
 
-    // The box spans 103.56 to 296.44.
-    window.click ({ 296, 250 });
+    // The box spans 129.45 to 370.55.
+    window.click ({ 370, 200 });
     EXPECT_TRUE (dialog.isVisible());
 
-    window.click ({ 297, 250 });
+    window.click ({ 371, 200 });
     EXPECT_EQ (numCancels, 1);
     EXPECT_FALSE (dialog.isVisible());
 
@@ -63,7 +63,7 @@ TEST_F (DialogBaseTest, ArrangesThePartsThatAreVisible)
 
 TEST_F (DialogBaseTest, GivesItsButtonsItsOwnColoursOrTheBoxs)
 {
-    lookAndFeel.setColour (tarn::Popup::boxColourId, juce::Colours::navy);
+    theme.setColour (tarn::Popup::boxColourId, juce::Colours::navy);
     dialog.setColour (juce::TextButton::textColourOffId, juce::Colours::orange);
     show();
 
