@@ -152,7 +152,11 @@ void NetworkServiceDiscovery::receiveBeacon()
         const auto buffer =
             reassemblyTable.reassembleDatagram ({ datagram.data(), (size_t) length }, senderAddress, senderPort);
         const auto bytes = buffer.getBytes();
-        Beacon beacon;
+
+        // A beacon is a dozen small messages, which this keeps off the heap.
+        alignas (std::max_align_t) std::array<char, 4096> storage;
+        google::protobuf::Arena arena (storage.data(), storage.size());
+        auto& beacon = *google::protobuf::Arena::CreateMessage<Beacon> (&arena);
 
         if (! buffer.isEmpty() && beacon.ParseFromArray (bytes.data(), (int) bytes.size())
             && isValidBeaconHeader (beacon.header()))

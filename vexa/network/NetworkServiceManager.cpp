@@ -192,7 +192,7 @@ void NetworkServiceManager::processEvent (const DiscoveryEvent& event, NetworkSe
 //==============================================================================
 void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
 {
-    if (peer == ownDescription)
+    if (peer == ownDescription || refreshIfUneventful (peer))
         return;
 
     auto heard = peer;
@@ -217,6 +217,21 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
         [&] (auto name) { callListeners (&Listener::entityPropertyRemoved, heard, name); });
 
     adoptGroupProperties (*before, heard);
+}
+
+// Every instance hears every other once a second, nearly always with nothing to index and nothing to tell listeners.
+bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
+{
+    const juce::ScopedLock lock (tablesLock);
+    const auto entry = knownEntities.find (peer.uuidHash);
+    const auto areGroupsInUse = ! (knownGroups.empty() && peer.groups.empty() && peer.leaderships.empty());
+
+    if (entry == knownEntities.end() || areGroupsInUse || entry->second.properties != peer.properties)
+        return false;
+
+    entry->second = peer;
+    entry->second.timestamp = getCurrentTimestamp();
+    return true;
 }
 
 void NetworkServiceManager::adoptGroupProperties (const EntityDescription& before, const EntityDescription& after)

@@ -129,6 +129,7 @@ private:
     void reportSendError (const juce::String& host, int port, int bytes);
     void tick() override;
     void processEvent (const DiscoveryEvent&, NetworkServiceDiscovery&);
+    bool refreshIfUneventful (const EntityDescription& peer);
     void adoptGroupProperties (const EntityDescription& before, const EntityDescription& after);
     void removeDepartedPeer (const EntityDescription&);
     void removeSilentPeers();

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <thread>
@@ -216,6 +218,24 @@ TEST (MemoryLinks, AViewThatClosesFirstLeavesNothingBehind)
     EXPECT_FALSE (processor.views.forViewLink (description, [] (auto&) { FAIL(); }));
     EXPECT_THAT (recorder.events, IsEmpty());
     EXPECT_THAT (notifications, IsEmpty());
+}
+
+TEST (MemoryLinks, AProcessorCanStillBeDeletedOnAnotherThreadOnceTheMessageLoopHasQuit)
+{
+    const auto deleteAfterQuitting = []
+    {
+        alarm (60); // so that a hang ends the process
+
+        auto processor = std::make_unique<TestProcessor>();
+        const LinkedView view (*processor);
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        onAnotherThread ([&] { processor.reset(); });
+        std::_Exit (view.link->isBroken() ? 0 : 1);
+    };
+
+    // In a process of its own, since the loop cannot be started again.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (deleteAfterQuitting(), testing::ExitedWithCode (0), "");
 }
 
 TEST (MemoryLinks, ABrokenLinkAnswersWithDefaultsEvenWhileADescriptionKeepsTheEndpointAlive)

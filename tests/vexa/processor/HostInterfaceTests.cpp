@@ -1,5 +1,6 @@
 #include "vexa/core/links/ResourceSpecs.h"
 #include "vexa/processor/BusLayouts.h"
+#include "vexa/processor/GuardedVST3Factory.h"
 #include "vexa/processor/JUCEBridgedParameter.h"
 
 #include "tests/support/AllocationCounter.h"
@@ -132,11 +133,28 @@ TEST_F (HostParameters, ComeBackUnchangedWhenTheHostPlaysBackWhatItWasTold)
         EXPECT_EQ (parameters.getValue (id), value) << id << ' ' << vexa::toFloat (value);
     };
 
-    for (int value = 0; value <= 31; ++value)
-        expectRoundTrip (profile, "learner_profile", value);
-
     for (int hertz = 20; hertz <= 20000; hertz += 37)
         expectRoundTrip (lowerFrequency, "lower_frequency", static_cast<float> (hertz));
+}
+
+TEST_F (HostParameters, TakeEveryStepThatAHostWorksOutForItself)
+{
+    for (const auto& [index, id] : { std::pair (profile, "learner_profile"), std::pair (resolution, "resolution") })
+    {
+        const auto lastStep = parameter (index).getNumSteps() - 1;
+
+        for (int step = 0; step <= lastStep; ++step)
+        {
+            // VST2 carries a float. VST3 carries a double, which its client narrows.
+            for (const auto position : { static_cast<float> (step) / static_cast<float> (lastStep),
+                                         static_cast<float> (static_cast<double> (step) / lastStep) })
+            {
+                parameter (index).setValue (position);
+                EXPECT_EQ (parameters.getValue (id), ParameterValue (step)) << id << ' ' << step;
+                EXPECT_EQ (parameter (index).getValue(), position) << id << ' ' << step;
+            }
+        }
+    }
 }
 
 TEST_F (HostParameters, ReportEveryOtherChangeAndGesture)
@@ -418,6 +436,48 @@ TEST (ContextInfo, NamesTheTrackResourceButNeverEmptiesIt)
         EXPECT_EQ (plugin->getController().context.resources.getValue (vexa::auto_generated::resources::trackName),
                    "Fl\xc3\xb6te");
     }
+}
+
+//==============================================================================
+struct ThrowingFactory final : Steinberg::IPluginFactory3
+{
+    using tresult = Steinberg::tresult;
+
+    tresult createInstance (Steinberg::FIDString, Steinberg::FIDString, void**) override { throw std::bad_alloc(); }
+    Steinberg::uint32 addRef() override { return ++numReferences; }
+    Steinberg::uint32 release() override { return --numReferences; }
+
+    tresult queryInterface (const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+    tresult getFactoryInfo (Steinberg::PFactoryInfo*) override { return Steinberg::kNotImplemented; }
+    Steinberg::int32 countClasses() override { return 0; }
+    tresult getClassInfo (Steinberg::int32, Steinberg::PClassInfo*) override { return Steinberg::kNotImplemented; }
+    tresult getClassInfo2 (Steinberg::int32, Steinberg::PClassInfo2*) override { return Steinberg::kNotImplemented; }
+    tresult getClassInfoUnicode (Steinberg::int32, Steinberg::PClassInfoW*) override
+    {
+        return Steinberg::kNotImplemented;
+    }
+    tresult setHostContext (FUnknown*) override { return Steinberg::kNotImplemented; }
+
+    Steinberg::uint32 numReferences = 1;
+};
+
+TEST (GuardedVST3Factory, GivesTheHostAnErrorInPlaceOfAnException)
+{
+    ThrowingFactory inner;
+    auto* guarded = new vexa::GuardedVST3Factory (inner);
+
+    // Asking for another version of the interface must not get the host past the guard.
+    void* result = nullptr;
+    ASSERT_EQ (guarded->queryInterface (Steinberg::IPluginFactory2_iid, &result), Steinberg::kResultOk);
+    auto* factory = static_cast<Steinberg::IPluginFactory2*> (result);
+
+    EXPECT_EQ (factory->createInstance ("", "", &result), Steinberg::kInternalError);
+    EXPECT_EQ (result, nullptr);
+
+    factory->release();
+    EXPECT_EQ (inner.numReferences, 1u);
+    guarded->release();
+    EXPECT_EQ (inner.numReferences, 0u);
 }
 } // namespace
 } // namespace test

@@ -1,5 +1,6 @@
 #include "vexa/core/controllers/StateTreeAccessor.h"
 
+#include "vexa/core/Utf8.h"
 #include "vexa/core/controllers/StdStringOutputStream.h"
 #include "vexa/proto/vexa_StateTree.pb.h"
 
@@ -24,6 +25,7 @@ private:
         boolTrue = 2,
         boolFalse = 3,
         float64 = 4,
+        string = 5,
         int64 = 6,
         array = 7
     };
@@ -53,6 +55,7 @@ private:
             case int32: return payload.size() == 4;
             case int64:
             case float64: return payload.size() == 8;
+            case string: return replaceInvalidUtf8 (payload) == payload; // juce::String reads past a cut character
             case array: return depth < maxDepth && VarStreamChecker (payload).holdsExactlyAnArray (depth + 1);
             default: return true;
         }

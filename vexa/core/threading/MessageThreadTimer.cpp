@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 namespace vexa
@@ -10,7 +11,21 @@ namespace vexa
 class MessageThreadTimer::Ticker final : public juce::Timer, public std::enable_shared_from_this<Ticker>
 {
 public:
-    explicit Ticker (std::function<void()> callbackToUse) : callback (std::move (callbackToUse)) {}
+    explicit Ticker (std::function<void()> callbackToUse) : callback (std::move (callbackToUse)) { park(); }
+
+    void run (int intervalMs) noexcept
+    {
+        isParked = false;
+        startTimer (intervalMs);
+    }
+
+    // Entering JUCE's list of running timers may grow that list, or create its thread. Changing the interval of a timer
+    // that is in it does neither, so this one stays in it for life.
+    void park() noexcept
+    {
+        isParked = true;
+        startTimer (std::numeric_limits<int>::max());
+    }
 
     void shutDown()
     {
@@ -18,8 +33,6 @@ public:
         isShutDown = true;
         stopTimer();
     }
-
-    std::atomic<bool> wasEverStarted { false };
 
 private:
     void timerCallback() override
@@ -29,13 +42,14 @@ private:
 
         if (isShutDown)
             stopTimer();
-        else
+        else if (! isParked)
             callback();
     }
 
     const std::function<void()> callback;
     std::recursive_mutex callbackMutex;
     bool isShutDown = false;
+    std::atomic<bool> isParked { true };
 };
 
 MessageThreadTimer::MessageThreadTimer (std::function<void()> callback)
@@ -49,19 +63,18 @@ MessageThreadTimer::~MessageThreadTimer()
     // JUCE lets go of its lock before it calls a timer, so the message thread may be just about to call this one.
     // Only that thread can tell when it is safe to delete.
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
-        if (ticker->wasEverStarted && ! messageManager->isThisTheMessageThread())
+        if (! messageManager->isThisTheMessageThread())
             juce::MessageManager::callAsync ([lastOwner = std::move (ticker)] {});
 }
 
 void MessageThreadTimer::start (int intervalMs) noexcept
 {
-    ticker->wasEverStarted = true;
-    ticker->startTimer (intervalMs);
+    ticker->run (intervalMs);
 }
 
 void MessageThreadTimer::stop() noexcept
 {
-    ticker->stopTimer();
+    ticker->park();
 }
 
 void MessageThreadTimer::shutDown()

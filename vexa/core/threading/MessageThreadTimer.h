@@ -19,7 +19,7 @@ public:
     MessageThreadTimer (const MessageThreadTimer&) = delete;
     MessageThreadTimer& operator= (const MessageThreadTimer&) = delete;
 
-    /** Any thread. These briefly take JUCE's timer lock. */
+    /** Any thread. These briefly take JUCE's timer lock, but allocate nothing. */
     void start (int intervalMs) noexcept;
     void stop() noexcept;
 

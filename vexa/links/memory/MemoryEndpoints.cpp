@@ -89,9 +89,12 @@ void MemoryProcessorEndpoint::closeLinks()
         return;
 
     // A view whose link breaks detaches its widgets, whichever thread the host deletes the processor on.
+    // Once the message loop has been told to quit, the lock can never be had, and JUCE would try for ever.
     std::optional<juce::MessageManagerLock> messageManagerLock;
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (! viewLinkManager.getViewLinks().empty() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    if (messageManager != nullptr && ! messageManager->hasStopMessageBeenSent()
+        && ! viewLinkManager.getViewLinks().empty())
         messageManagerLock.emplace();
 
     breakAllLinks();

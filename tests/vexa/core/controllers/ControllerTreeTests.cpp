@@ -174,6 +174,7 @@ TEST (StateTreeAccessor, ReadsDamagedBytesAsVoid)
         { "a negative length", "\x81\x05\x01...." },
         { "a cut int", "\x01\x05\x01.." },
         { "an int of the wrong size", "\x01\x02\x01." },
+        { "a text that ends inside a character", "\x01\x04\x05ok\xf0" },
         { "two gigabytes of binary", "\x04\xff\xff\xff\x7f\x08" },
         { "two billion elements", "\x01\x06\x07\x04\xff\xff\xff\x7f" },
         { "a huge element in a small array", "\x01\x09\x07\x01\x01\x04\xff\xff\xff\x7f\x08" },

@@ -175,14 +175,8 @@ TEST (MessageThreadExecutionQueue, DeliversDistinctItemsInTheOrderFirstSeenAndTh
 {
     Queue queue;
 
-    for (const int item : { 3, 1, 3, 2, 1 })
+    for (const int item : { 3, 1, 3, 2, 1, 0 })
         queue.enqueue (item);
-
-    {
-        const test::AllocationCounter allocations;
-        queue.enqueue (0);
-        EXPECT_EQ (allocations.count(), 0u);
-    }
 
     ASSERT_TRUE (queue.waitUntilIdle());
     EXPECT_THAT (queue.delivered, ElementsAre (3, 1, 2, 0));
@@ -190,6 +184,30 @@ TEST (MessageThreadExecutionQueue, DeliversDistinctItemsInTheOrderFirstSeenAndTh
     queue.enqueue (3);
     ASSERT_TRUE (queue.waitUntilIdle());
     EXPECT_THAT (queue.delivered, ElementsAre (3, 1, 2, 0, 3));
+}
+
+TEST (MessageThreadExecutionQueue, IsWokenWithoutAllocatingHoweverManyThereAre)
+{
+    std::vector<Queue> queues (200);
+
+    std::thread (
+        [&]
+        {
+            const test::AllocationCounter allocations;
+
+            for (auto& queue : queues)
+                for (const int item : { 1, 2 })
+                    queue.enqueue (item);
+
+            EXPECT_EQ (allocations.count(), 0u);
+        })
+        .join();
+
+    for (auto& queue : queues)
+    {
+        ASSERT_TRUE (queue.waitUntilIdle());
+        EXPECT_THAT (queue.delivered, ElementsAre (1, 2));
+    }
 }
 
 TEST (MessageThreadExecutionQueue, LosesNothingToAFullRingOrAThrowingHandler)
