@@ -1,9 +1,7 @@
 #pragma once
 
-#include "tarn/dsp/buffers/CircularAudioBuffer.h"
-#include "tarn/dsp/buffers/FrameCollector.h"
+#include "tarn/dsp/buffers/FrameOverlapAdder.h"
 #include "tarn/dsp/dynamics/FrameLayout.h"
-#include "tarn/dsp/spectral/Windows.h"
 
 namespace tarn::dsp
 {
@@ -17,56 +15,32 @@ template <typename FrameProcessor>
 class FrameHost
 {
 public:
-    using Block = juce::dsp::AudioBlock<float>;
-
     /** Allocates. */
     void prepare (const ExtendedProcessSpec& spec)
     {
         const FrameLayout layout = frameProcessor.prepare (spec);
-
-        hopLength = layout.hopLength;
-        frames.prepare (spec.numChannels, layout.frameLength, hopLength);
-        output.prepare (spec.numChannels, layout.frameLength);
-
-        window = makeHannWindow (layout.frameLength);
-        normaliseSynthesisWindow (window, makeWindow (WindowType::rectangular, layout.frameLength), hopLength);
+        frames.prepare (spec.numChannels, layout.frameLength, layout.hopLength);
     }
 
     /** Drops the audio that is on its way through, and resets the processor. */
     void reset() noexcept
     {
         frames.reset();
-        output.clear();
         frameProcessor.reset();
     }
 
     /** Audio thread. In place, for blocks of any length. */
-    void process (const Block& block) noexcept
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept
     {
-        frames.process (
-            block, [this] (const Block& segment, std::size_t offset) { output.peek (segment, offset); },
-            [this] (const Block& frame) { processFrame (frame); });
+        frames.process (block, [this] (juce::dsp::AudioBlock<float> frame)
+                        { frameProcessor.process (juce::dsp::ProcessContextReplacing (frame)); });
     }
 
-    std::size_t getLatencyInSamples() const noexcept { return frames.getFrameLength(); }
+    std::size_t getLatencyInSamples() const noexcept { return frames.getLatencyInSamples(); }
 
     FrameProcessor frameProcessor;
 
 private:
-    void processFrame (Block frame) noexcept
-    {
-        frameProcessor.process (juce::dsp::ProcessContextReplacing (frame));
-
-        for (std::size_t channel = 0; channel < frame.getNumChannels(); ++channel)
-            channelOf (frame, channel) *= window;
-
-        output.pushZeros (hopLength);
-        output.addFrame (frame);
-    }
-
-    std::size_t hopLength = 0;
-    FrameCollector<float> frames;
-    CircularAudioBuffer output;
-    lumio::Vector<float> window;
+    FrameOverlapAdder<float> frames;
 };
 } // namespace tarn::dsp
