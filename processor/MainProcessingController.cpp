@@ -14,7 +14,9 @@ namespace
 void openPreferences()
 {
     auto& preferences = *tarn::PreferencesManager::getInstance();
-    preferences.setBundleIdentifier (tarn::product::bundleIdentifier);
+
+    // Opening them afresh would bring back a consent whose withdrawal could not be written.
+    preferences.openOrReload (tarn::product::bundleIdentifier);
     preferences.setDefaultBoolValue (tarn::PreferenceKeys::showTooltips, true);
     preferences.setDefaultBoolValue (tarn::PreferenceKeys::useOpenGL, true);
 }
@@ -65,6 +67,7 @@ void MainProcessingController::prepareStateRestore (const vexa::StateTreeAccesso
 
 void MainProcessingController::stateRestoreFinished()
 {
+    spectralDuckerController.stateRestoreFinished();
     learningController.stateRestoreFinished();
 }
 

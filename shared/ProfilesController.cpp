@@ -38,13 +38,13 @@ ProfilesController::ProfilesController (tarn::ProcessingController& parent)
     };
 
     // Saved projects and automation hold these indices.
-    add (std::make_unique<profiles::Standard> (0));
-    add (std::make_unique<profiles::Speech> (1));
-    add (std::make_unique<profiles::Vocals> (2));
-    add (std::make_unique<profiles::Guitar> (3));
-    add (std::make_unique<profiles::Bass> (4));
-    add (std::make_unique<profiles::Kick> (5));
     add (std::make_unique<profiles::Drums> (6));
+    add (std::make_unique<profiles::Kick> (5));
+    add (std::make_unique<profiles::Bass> (4));
+    add (std::make_unique<profiles::Guitar> (3));
+    add (std::make_unique<profiles::Vocals> (2));
+    add (std::make_unique<profiles::Speech> (1));
+    add (std::make_unique<profiles::Standard> (0));
 
     vexa::ValueLabelList<int> labels;
 

@@ -6,7 +6,8 @@ namespace parameters = vexa::auto_generated::parameters;
 
 namespace
 {
-constexpr auto stateKey = "derivedParametersId";
+constexpr auto learnedKey = "derivedParametersId";
+constexpr auto lowerBoundPushesKey = "lowerFrequencyMovedLast";
 constexpr float curveScaling = 1.1f;
 
 int getNumBandGroups (int resolution) noexcept
@@ -64,17 +65,27 @@ void SpectralDuckerController::derivedParametersChanged (const DerivedParameters
 
 juce::NamedValueSet SpectralDuckerController::getState() const
 {
-    const std::scoped_lock lock (learnedMutex);
+    juce::NamedValueSet state;
 
-    if (! lastDerivedParameters.has_value())
-        return {};
+    if (const std::scoped_lock lock (learnedMutex); lastDerivedParameters.has_value())
+        state.set (learnedKey, lastDerivedParameters->toVar());
 
-    return { { stateKey, lastDerivedParameters->toVar() } };
+    if (frequencyRangeConverter.isLowerBoundPushing())
+        state.set (lowerBoundPushesKey, true);
+
+    return state;
 }
 
 void SpectralDuckerController::setState (const juce::NamedValueSet& state)
 {
-    if (const auto saved = DerivedParameters::fromVar (state[stateKey]))
+    restoredLowerBoundPushes = static_cast<bool> (state[lowerBoundPushesKey]);
+
+    if (const auto saved = DerivedParameters::fromVar (state[learnedKey]))
         derivedParametersChanged (*saved);
+}
+
+void SpectralDuckerController::stateRestoreFinished()
+{
+    frequencyRangeConverter.setLowerBoundMovedLast (restoredLowerBoundPushes.exchange (false));
 }
 } // namespace processor

@@ -5,6 +5,7 @@
 #include "shared/Types.h"
 #include "tarn/core/controllers/LinkedParameterToRangeConverter.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -31,10 +32,16 @@ public:
     /** Keeps the current settings unless the state holds usable ones. */
     void setState (const juce::NamedValueSet& state) override;
 
+    /** Call this when the parameters have been restored too. Of two frequency bounds that lie too close, the one that
+        pushed the other in the saved project does so again, whichever of them the restore happened to move last.
+    */
+    void stateRestoreFinished();
+
 private:
     void rangeChanged (const juce::Range<float>& newRange) override;
 
     FrequencyRangeConverter frequencyRangeConverter;
+    std::atomic<bool> restoredLowerBoundPushes { false };
 
     /** Kept only to be saved. No real-time thread takes the lock. */
     mutable std::mutex learnedMutex;

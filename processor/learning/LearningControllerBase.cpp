@@ -91,19 +91,24 @@ bool LearningControllerBase::cancelCollecting()
     if (! changeState (collecting, idle) && ! changeState (paused, idle))
         return false;
 
+    restartPending = true;
     notify (&LearningProgressListener::collectingCancelled);
     return true;
+}
+
+void LearningControllerBase::startSecondaryObservation (std::uint64_t numSamples) noexcept
+{
+    secondaryRemainingSamples = numSamples;
+    secondaryObservation = numSamples > 0;
 }
 
 //==============================================================================
 void LearningControllerBase::prepare (const dsp::ExtendedProcessSpec& spec)
 {
-    // Now, so that the audio thread never has to create it.
-    LearningThread::getInstance();
-
-    // Preparing empties the observer, which may still hold a completed observation.
+    // Preparing empties the observer, which may still hold a completed observation. Posting also creates the learning
+    // thread, so that the audio thread never has to.
     const juce::ScopedLock lock (getJobLock());
-    runPendingWork();
+    postJob (true);
 
     observer.prepare (spec);
     isNonRealtime = static_cast<bool> (spec.get (dsp::ProcessSpecIds::isNonRealtime));
@@ -117,26 +122,37 @@ void LearningControllerBase::reset() noexcept
 
 void LearningControllerBase::processBlock (juce::dsp::AudioBlock<const float> block) noexcept
 {
-    while (state == collecting && block.getNumSamples() > 0 && isAudible (block))
+    while (block.getNumSamples() > 0)
     {
+        const auto stateNow = state.load();
+        const auto isCollecting = stateNow == collecting;
+
+        // Once an observation is complete, the observer is the job's.
+        if (stateNow == complete || ! (isCollecting || secondaryObservation) || ! isAudible (block))
+            return;
+
         if (restartPending.exchange (false))
         {
             observer.reset();
             remainingSamples = observer.getRequiredNumSamples();
         }
 
-        if (block.getNumSamples() <= remainingSamples || remainingSamples == 0)
-            return observe (block);
+        std::uint64_t length = block.getNumSamples();
 
-        // The head completes the observation, unless it is too quiet by itself.
-        const auto head = block.getSubBlock (0, remainingSamples);
-        block = block.getSubBlock (head.getNumSamples());
+        if (isCollecting && remainingSamples > 0)
+            length = std::min (length, remainingSamples);
 
-        if (isAudible (head))
-            observe (head);
+        if (secondaryObservation)
+            length = std::min (length, secondaryRemainingSamples);
 
-        if (remainingSamples == 0)
-            return;
+        if (length == block.getNumSamples())
+            return observe (block, isCollecting);
+
+        // The head uses up a count, unless it is too quiet by itself.
+        if (const auto head = block.getSubBlock (0, length); isAudible (head))
+            observe (head, isCollecting);
+
+        block = block.getSubBlock (length);
     }
 }
 
@@ -147,9 +163,14 @@ bool LearningControllerBase::isAudible (juce::dsp::AudioBlock<const float> block
            || dsp::rmsLevel (block) >= dsp::decibelsToGain (threshold);
 }
 
-void LearningControllerBase::observe (juce::dsp::AudioBlock<const float> block) noexcept
+void LearningControllerBase::observe (juce::dsp::AudioBlock<const float> block, bool isCollecting) noexcept
 {
-    remainingSamples -= std::min<std::uint64_t> (observer.observe (block), remainingSamples);
+    observer.observe (block, { isCollecting, &remainingSamples }, { secondaryObservation, &secondaryRemainingSamples });
+    secondaryObservation = secondaryRemainingSamples > 0;
+
+    if (! isCollecting)
+        return;
+
     reportProgress();
 
     if (remainingSamples == 0)
@@ -178,28 +199,22 @@ void LearningControllerBase::completeObservation()
     notify (&LearningProgressListener::observationCompleted);
     handOverPending = true;
 
-    if (! postJob())
+    if (! postJob (isNonRealtime))
         abandonObservation();
 }
 
 //==============================================================================
 void LearningControllerBase::startDeriving()
 {
-    if (! derivationPending.exchange (true) && ! postJob())
+    if (! derivationPending.exchange (true) && ! postJob (isNonRealtime))
         derivationPending = false;
 }
 
-bool LearningControllerBase::postJob()
+bool LearningControllerBase::postJob (bool runAtOnce)
 {
-    const auto job = [gate = jobGate]
-    {
-        const juce::ScopedLock lock (gate->lock);
+    const auto job = [gate = jobGate] { gate->withController ([] (auto& self) { self.runPendingWork(); }); };
 
-        if (gate->controller != nullptr)
-            gate->controller->runPendingWork();
-    };
-
-    return LearningThread::getInstance()->spool (job, isNonRealtime);
+    return LearningThread::getInstance()->spool (job, runAtOnce);
 }
 
 void LearningControllerBase::runPendingWork()
@@ -212,33 +227,35 @@ void LearningControllerBase::runPendingWork()
     if (! derivationPending.exchange (false) && ! isHandOver)
         return;
 
-    try
+    const LearningThread::ScopedExceptionHandlerSetter onFailure (
+        [gate = jobGate, isHandOver] (const std::exception& error)
+        { gate->withController ([&] (auto& self) { self.handleFailure (error, isHandOver); }); });
+
+    if (isHandOver)
     {
-        if (isHandOver)
-        {
-            storeObservation();
-            observer.reset();
-        }
-
-        if (! hasDeriver())
-            throw NoDeriverSetException();
-
-        // This fails during a new collection, whose state is not ours to change.
-        changeState (isHandOver ? complete : idle, deriving);
-        notify (&LearningProgressListener::derivingStarted);
-
-        deriveAndPublish();
-
-        changeState (deriving, idle);
-        notify (&LearningProgressListener::derivingFinished);
+        storeObservation();
+        observer.reset();
     }
-    catch (const std::exception& error)
-    {
-        if (! changeState (deriving, idle) && isHandOver)
-            changeState (complete, idle);
 
-        notify (&LearningProgressListener::learningFailed, error);
-    }
+    if (! hasDeriver())
+        throw NoDeriverSetException();
+
+    // This fails during a new collection, whose state is not ours to change.
+    changeState (isHandOver ? complete : idle, deriving);
+    notify (&LearningProgressListener::derivingStarted);
+
+    deriveAndPublish();
+
+    changeState (deriving, idle);
+    notify (&LearningProgressListener::derivingFinished);
+}
+
+void LearningControllerBase::handleFailure (const std::exception& error, bool wasHandOver)
+{
+    if (! changeState (deriving, idle) && wasHandOver)
+        changeState (complete, idle);
+
+    notify (&LearningProgressListener::learningFailed, error);
 }
 
 void LearningControllerBase::abandonJobs()

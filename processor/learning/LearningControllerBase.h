@@ -76,6 +76,9 @@ public:
     bool resumeCollecting();
     bool cancelCollecting();
 
+    /** Any thread. Whether the observer is being fed whatever the state. */
+    bool isSecondaryObservationActive() const noexcept { return secondaryObservation; }
+
     /** Any thread. Asks for a derivation from the stored observation. A collection under way goes on undisturbed. */
     void startDeriving();
 
@@ -99,6 +102,11 @@ protected:
     /** Installs itself in the slot, if that is empty. The observer is not owned. */
     LearningControllerBase (dsp::BlockCollector::Listener*& slot, ObserverModelBase& observerToFeed);
 
+    /** Feeds the observer, collecting or not, until it has counted this many samples down on its secondary counter.
+        Audio thread, or while audio is stopped.
+    */
+    void startSecondaryObservation (std::uint64_t numSamples) noexcept;
+
     /** Called on every transition, before the listeners are told. */
     virtual void learningStateChanged (LearningState /*oldState*/, LearningState /*newState*/) {}
 
@@ -120,6 +128,16 @@ private:
     /** Shared with the queued jobs, which may outlive the controller. */
     struct JobGate
     {
+        /** Under the lock, and only if the controller is still there. */
+        template <typename Function>
+        void withController (Function&& function)
+        {
+            const juce::ScopedLock scopedLock (lock);
+
+            if (controller != nullptr)
+                function (*controller);
+        }
+
         juce::CriticalSection lock;
         LearningControllerBase* controller = nullptr;
     };
@@ -133,12 +151,13 @@ private:
     }
 
     bool isAudible (juce::dsp::AudioBlock<const float> block) const noexcept;
-    void observe (juce::dsp::AudioBlock<const float> block) noexcept;
+    void observe (juce::dsp::AudioBlock<const float> block, bool isCollecting) noexcept;
     void reportProgress();
     void completeObservation();
 
-    bool postJob();
+    bool postJob (bool runAtOnce);
     void runPendingWork();
+    void handleFailure (const std::exception& error, bool wasHandOver);
     void abandonObservation();
 
     dsp::BlockCollector::Listener*& collectorSlot;
@@ -149,9 +168,9 @@ private:
     std::atomic<double> lastReportedProgress { 0.0 };
     std::atomic<bool> isNonRealtime { false };
 
-    /** The observer and the count belong to the audio thread while collecting, so others only ask for a restart. */
-    std::atomic<bool> restartPending { false };
-    std::uint64_t remainingSamples = 0;
+    /** The observer and the counts belong to the audio thread while it observes, so others only ask for a restart. */
+    std::atomic<bool> restartPending { false }, secondaryObservation { false };
+    std::uint64_t remainingSamples = 0, secondaryRemainingSamples = 0;
 
     /** Whoever clears one of these has taken on the work. */
     std::atomic<bool> handOverPending { false }, derivationPending { false };

@@ -1,35 +1,40 @@
 #include "processor/learning/LearningThread.h"
 
-#include <atomic>
-#include <mutex>
-
 namespace tarn
 {
-namespace
-{
-// JUCE's singleton macros would read a plain pointer outside their lock.
-constinit std::atomic<LearningThread*> instance { nullptr };
-constinit std::mutex creationMutex;
-} // namespace
+JUCE_IMPLEMENT_SINGLETON (LearningThread)
 
 LearningThread::LearningThread() : RealtimeSafeAsyncJobSpooler ("korvala async learning thread") {}
 
 LearningThread::~LearningThread()
 {
-    instance = nullptr;
+    // A job that is still running may ask for the instance.
     stop();
+    clearSingletonInstance();
 }
 
-LearningThread* LearningThread::getInstance()
+void LearningThread::handleJobException (const std::exception& exception)
 {
-    if (instance == nullptr)
-    {
-        const std::scoped_lock lock (creationMutex);
+    auto& handlers = exceptionHandlers.get();
 
-        if (instance == nullptr)
-            instance = new LearningThread();
-    }
+    if (handlers.empty())
+        return;
 
-    return instance;
+    const auto handler = std::move (handlers.back());
+    handlers.pop_back();
+    handler (exception);
+}
+
+LearningThread::ScopedExceptionHandlerSetter::ScopedExceptionHandlerSetter (ExceptionHandler handler)
+    : handlers (getInstance()->exceptionHandlers.get())
+{
+    handlers.push_back (std::move (handler));
+}
+
+LearningThread::ScopedExceptionHandlerSetter::~ScopedExceptionHandlerSetter()
+{
+    // While the job is unwinding, the handler has to stay for handleJobException.
+    if (std::uncaught_exceptions() == numExceptionsAtStart)
+        handlers.pop_back();
 }
 } // namespace tarn

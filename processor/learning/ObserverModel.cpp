@@ -46,15 +46,17 @@ void ObserverModel::reset() noexcept
     observation.reset();
 }
 
-std::size_t ObserverModel::observe (juce::dsp::AudioBlock<const float> block) noexcept
+void ObserverModel::observe (juce::dsp::AudioBlock<const float> block,
+                             tarn::ObservationCounter main,
+                             tarn::ObservationCounter) noexcept
 {
     const auto threshold = getSignalThreshold();
 
     if (block.getNumChannels() != 1 || tarn::dsp::rmsLevelInDecibels (block, threshold - 1.0f) < threshold)
-        return 0;
+        return;
 
     analyser.process (block, [this] (const tarn::dsp::SpectrumBuffer& spectra) { addFrame (spectra.getChannel (0)); });
-    return block.getNumSamples();
+    main.countDown (block.getNumSamples());
 }
 
 void ObserverModel::addFrame (std::span<const std::complex<float>> spectrum) noexcept

@@ -16,7 +16,11 @@ public:
     void prepare (const tarn::dsp::ExtendedProcessSpec& spec) override;
 
     void reset() noexcept override;
-    std::size_t observe (juce::dsp::AudioBlock<const float> block) noexcept override;
+
+    /** Accepts only audible blocks of one channel, and has no use for the secondary counter. */
+    void observe (juce::dsp::AudioBlock<const float> block,
+                  tarn::ObservationCounter main,
+                  tarn::ObservationCounter) noexcept override;
 
     /** Marks the observation complete. */
     Observation getObservation() override;

@@ -68,6 +68,25 @@ public:
                               : rangeForNewUpperBound (lowerValue, upperValue);
     }
 
+    /** Any thread. True if the range is what it is only because the lower bound moved last. The two values alone do
+        not tell, so whoever saves them saves this too.
+    */
+    bool isLowerBoundPushing() const noexcept
+    {
+        return getCurrentRange() != rangeForNewUpperBound (lowerValue, upperValue);
+    }
+
+    /** Any thread. Decides which bound pushes the other, as if it had just moved. */
+    void setLowerBoundMovedLast (bool isLower)
+    {
+        lowerMovedLast = isLower;
+
+        if (delivery == Delivery::immediate)
+            immediateUpdate.run ([this] { tellListeners(); });
+        else
+            triggerAsyncUpdate();
+    }
+
     static juce::Range<float> rangeForNewLowerBound (float lower, float upper) noexcept
     {
         const auto position = Params::toPosition (lower);
@@ -93,12 +112,7 @@ private:
     {
         const auto isLower = id == Params::lowerSpec.id;
         (isLower ? lowerValue : upperValue) = std::get<float> (value);
-        lowerMovedLast = isLower;
-
-        if (delivery == Delivery::immediate)
-            immediateUpdate.run ([this] { tellListeners(); });
-        else
-            triggerAsyncUpdate();
+        setLowerBoundMovedLast (isLower);
     }
 
     void handleAsyncUpdate() override { tellListeners(); }

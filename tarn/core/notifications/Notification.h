@@ -19,8 +19,7 @@ inline constexpr auto analyticsConsent = "9262363d-fd7b-40e9-a281-6ecf031a9264";
 
 /** A message for the user, with the rules for showing it. All texts are UTF-8.
 
-    The numbers of its enumerations travel between processor and editor, so the fields that hold them are plain
-   integers.
+    The numbers of its enumerations travel between processor and editor, so the fields that hold them are integers.
 */
 struct Notification
 {

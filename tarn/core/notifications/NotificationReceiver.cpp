@@ -17,7 +17,7 @@ NotificationReceiver::NotificationReceiver (vexa::ViewComponentOfType<juce::Comp
 void NotificationReceiver::enqueue (Notification&& notification)
 {
     notification.onButtonClicked = [this] { closeCurrentNotification (true); };
-    admit ({ std::move (notification) });
+    admit (QueuedNotification { std::move (notification) });
 }
 
 void NotificationReceiver::handleEnqueueAction (const std::string& title,

@@ -9,6 +9,8 @@ namespace tarn
 class NotificationReceiver final : public vexa::ViewLinkBase, public NotificationPresenter
 {
 public:
+    using QueuedNotification = Entry;
+
     NotificationReceiver (vexa::ViewComponentOfType<juce::Component>& parent, const juce::String& name);
 
     /** Any thread but the audio thread. Replaces onButtonClicked, so that any button closes this receiver's dialogs. */

@@ -34,6 +34,8 @@ public:
     /** Writes everything. A file that the last load() could not open is never replaced. */
     bool write();
 
+    const juce::File& getFile() const noexcept { return plistFile; }
+
     /** Empty if there is no such key. */
     juce::String getValue (const juce::String& key) const;
 

@@ -51,6 +51,13 @@ bool startsWithLeafOrEndTag (std::string_view text)
     return nextTag != text.npos && text.substr (nextTag).starts_with ("</");
 }
 
+/** JUCE reads a tag name that begins with one of these, and then asserts, since XML does not allow it. */
+bool startsWithIllegalName (std::string_view text)
+{
+    const auto first = text.find_first_not_of (" \t\r\n");
+    return first != text.npos && std::string_view ("0123456789-.").find (text[first]) != text.npos;
+}
+
 bool isSafeToParse (std::string_view text)
 {
     int numContainers = 0;
@@ -58,6 +65,9 @@ bool isSafeToParse (std::string_view text)
     for (size_t i = 0; i < text.size(); ++i)
     {
         if (text[i] == '&' && ! startsWithPlainReference (text.substr (i + 1)))
+            return false;
+
+        if (text[i] == '<' && startsWithIllegalName (text.substr (i + 1)))
             return false;
 
         if (text[i] == '<' && ! startsWithLeafOrEndTag (text.substr (i + 1)) && ++numContainers > maximumNumContainers)

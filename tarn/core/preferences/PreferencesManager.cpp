@@ -23,6 +23,16 @@ void PreferencesManager::setBundleIdentifier (const juce::String& bundleIdentifi
     dictionary = std::make_unique<PListDictionary> (getFileFor (bundleIdentifier));
 }
 
+void PreferencesManager::openOrReload (const juce::String& bundleIdentifier)
+{
+    const juce::ScopedLock scope (lock);
+
+    if (dictionary != nullptr && dictionary->getFile() == getFileFor (bundleIdentifier))
+        reload();
+    else
+        setBundleIdentifier (bundleIdentifier);
+}
+
 juce::File PreferencesManager::getFileFor (const juce::String& bundleIdentifier)
 {
     const auto fileName = bundleIdentifier + ".plist";

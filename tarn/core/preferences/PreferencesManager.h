@@ -48,6 +48,9 @@ public:
     /** Opens this product's file, creating it if need be, and forgets values whose write had failed. */
     void setBundleIdentifier (const juce::String& bundleIdentifier);
 
+    /** The same, but if that file is open already it is only read again, so values whose write had failed stay. */
+    void openOrReload (const juce::String& bundleIdentifier);
+
     /** Where the preferences of a product are kept. */
     static juce::File getFileFor (const juce::String& bundleIdentifier);
 

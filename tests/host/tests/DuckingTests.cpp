@@ -247,7 +247,12 @@ INSTANTIATE_TEST_SUITE_P (
                      ModelCase { "Mono",
                                  { .sampleRate = 96'000, .mainChannels = 1, .sidechainChannels = 1 },
                                  reference::Profile::universal,
-                                 { 85, 100, 0, 300, 9000 } }),
+                                 { 85, 100, 0, 300, 9000 } },
+                     ModelCase { "Vocals", {}, reference::Profile::vocals, { 100, 40, 2, 20, 20'000 } },
+                     ModelCase { "Guitar", {}, reference::Profile::guitar, { 100, 40, 2, 20, 20'000 } },
+                     ModelCase { "Bass", {}, reference::Profile::bass, { 100, 40, 2, 20, 20'000 } },
+                     ModelCase { "Kick", {}, reference::Profile::kick, { 100, 40, 2, 20, 20'000 } },
+                     ModelCase { "Drums", { .offline = true }, reference::Profile::drums, { 100, 40, 2, 20, 20'000 } }),
     testing::PrintToStringParamName());
 
 TEST_P (ReferenceModel, AgreesWithThePlugInSampleBySample)
@@ -258,10 +263,23 @@ TEST_P (ReferenceModel, AgreesWithThePlugInSampleBySample)
 
     Plugin plugin (Format::vst3);
     plugin.prepare (setup);
-    plugin.setText (parameter::profile, profile == reference::Profile::speech ? "Speech" : "Universal");
+    const auto profileName =
+        std::array { "Universal", "Speech", "Vocals", "Guitar", "Bass", "Kick", "Drums" }[(size_t) profile];
+
+    plugin.setText (parameter::profile, setup.offline ? "Universal" : profileName);
     ASSERT_TRUE (plugin.learn (lesson));
-    EXPECT_NEAR (hertzOf (plugin, parameter::lowerFrequency), learned.lowerHz, 0.6);
-    EXPECT_NEAR (hertzOf (plugin, parameter::upperFrequency), learned.upperHz, 0.6);
+
+    if (setup.offline)
+    {
+        // Offline, the next block derives again from the stored observation.
+        plugin.setText (parameter::profile, profileName);
+        plugin.render (silence (setup.mainChannels, 1), silence (setup.sidechainChannels, 1));
+    }
+    else
+    {
+        EXPECT_NEAR (hertzOf (plugin, parameter::lowerFrequency), learned.lowerHz, 0.6);
+        EXPECT_NEAR (hertzOf (plugin, parameter::upperFrequency), learned.upperHz, 0.6);
+    }
 
     plugin.setText (parameter::ducking, juce::String (settings.duckingPercent));
     plugin.setText (parameter::speed, juce::String (settings.speedPercent));

@@ -15,18 +15,28 @@ constexpr size_t numBands = 93;
 
 struct ProfileTables
 {
-    double thresholdDb, kneeDb, slowestAttack, slowestRelease;
+    double thresholdDb, kneeDb, slowestAttack, slowestRelease, lowerOffset, upperOffset;
     Row ratios;
 };
 
-const Row profilePointsHz { 1, 50, 100, 150, 200, 300, 500, 750, 1000, 2000, 4000, 6000, 10'000, 16'000, 100'000 };
+// Only two profiles have a point at 250 Hz. For the others it lies on the line between its neighbours.
+const Row profilePointsHz { 1, 50, 100, 150, 200, 250, 300, 500, 750, 1000, 2000, 4000, 6000, 10'000 };
 
 ProfileTables tablesOf (Profile profile)
 {
-    if (profile == Profile::speech)
-        return { -55, 5, 0.05, 0.2, { 1, 1, 1, 1.7, 2.5, 2.5, 2.4, 2.3, 2, 1, 1, 1, 1, 1, 1 } };
+    // clang-format off
+    const ProfileTables tables[] {
+        { -60, 10, 0.05, 0.3, 0,    0,    { 1, 1,   1.5, 1.8, 2,   2,    2,   2,   2,   2,   2,   2,   2,   2 } },
+        { -55, 5,  0.05, 0.2, 0.1,  0.85, { 1, 1,   1,   1.7, 2.5, 2.5,  2.5, 2.4, 2.3, 2,   1,   1,   1,   1 } },
+        { -55, 5,  0.05, 0.2, 0.1,  0.75, { 1, 1,   1,   1,   1.8, 1.9,  2,   2.4, 2.4, 2,   1.4, 1,   1,   1 } },
+        { -55, 10, 0.07, 0.2, 0.1,  0.8,  { 1, 1,   1,   1.5, 1.5, 1.65, 1.8, 1.8, 1.8, 2,   1.7, 1.3, 1.1, 1 } },
+        { -60, 10, 0.05, 0.2, 0.1,  0.35, { 1, 1.6, 2.1, 2.5, 2,   1.7,  1.4, 1,   1,   1,   1,   1,   1,   1 } },
+        { -60, 10, 0.05, 0.4, 0,    0.25, { 1, 1,   1.8, 2.3, 2.3, 2.3,  1.9, 1.2, 1,   1,   1,   1,   1,   1 } },
+        { -60, 10, 0.05, 0.2, 0.05, 0.75, { 1, 1,   1.5, 1.5, 1.5, 1.5,  1.6, 1.7, 1.7, 1.5, 1.4, 1.4, 1.2, 1 } }
+    };
+    // clang-format on
 
-    return { -60, 10, 0.05, 0.3, { 1, 1, 1.5, 1.8, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 } };
+    return tables[(size_t) profile];
 }
 
 template <typename Function>
@@ -276,8 +286,10 @@ std::pair<double, double> learnRange (const Row& meanPower, double binHz, Profil
     const auto moved = [] (double hz, double offset)
     { return 20 * std::pow (1000, (std::log10 (hz / 20) / 3 + offset) / 2); };
 
-    return profile == Profile::speech ? std::pair (moved (lowerHz, 0.1), moved (upperHz, 0.85))
-                                      : std::pair (lowerHz, std::min (upperHz, 20'000.0));
+    if (profile == Profile::universal)
+        return { lowerHz, std::min (upperHz, 20'000.0) };
+
+    return { moved (lowerHz, tablesOf (profile).lowerOffset), moved (upperHz, tablesOf (profile).upperOffset) };
 }
 
 Row learnThresholds (const Row& maxPower, double binHz, Profile profile)

@@ -3,7 +3,7 @@
 #include "tests/host/Audio.h"
 
 /** The plug-in's learning and ducking, written a second time: plainly, in double precision, and sharing no code or
-    table with it. It knows the profiles "Universal" and "Speech". */
+    table with it. */
 namespace reference
 {
 using Row = std::vector<double>;
@@ -11,7 +11,12 @@ using Row = std::vector<double>;
 enum class Profile
 {
     universal,
-    speech
+    speech,
+    vocals,
+    guitar,
+    bass,
+    kick,
+    drums
 };
 
 struct Learned

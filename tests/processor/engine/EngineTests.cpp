@@ -1,8 +1,7 @@
 #include "shared/StreamData.h"
-#include "shared/profiles/Profiles.h"
 #include "tarn/core/notifications/NotificationHub.h"
 #include "tests/processor/HeldLearningThread.h"
-#include "tests/processor/engine/ReferenceDucker.h"
+#include "tests/processor/engine/Instance.h"
 #include "tests/support/AllocationCounter.h"
 #include "vexa/links/memory/MemoryEndpoints.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
@@ -81,41 +80,6 @@ struct Watcher
     std::unique_ptr<vexa::stream::Consumer::Subscription> subscription;
 };
 } // namespace
-
-TEST (Engine, SoundsLikeItsMathematics)
-{
-    Instance instance (Instance::offline);
-    learn (instance);
-
-    const auto expectAgreement =
-        [&] (const shared::profiles::ProfileBase& profile, int resolutionIndex, DuckingSettings settings)
-    {
-        instance.set (learnerProfile, profile.getIndex());
-        instance.set (resolution, resolutionIndex);
-        instance.set (ducking, static_cast<float> (settings.ducking * 100.0));
-        instance.set (speed, static_cast<float> (settings.speed * 100.0));
-        instance.set (lowerFrequency, static_cast<float> (settings.lowerFrequency));
-        instance.set (upperFrequency, static_cast<float> (settings.upperFrequency));
-        instance.prepare (Instance::offline);
-
-        // Quiet enough that the gate opens band by band.
-        const auto main = stereoNoise (second / 2, 0.01f, 1), side = makeSidechain (second / 2);
-        const auto expected = duckByTheBook (makeSidechain (7 * second), profile.getData(), settings, main, side);
-        const auto actual = instance.process (main, side);
-
-        for (std::size_t channel = 0; channel < 2; ++channel)
-        {
-            EXPECT_LT (toDecibels (maxDifference (actual[channel], expected[channel]) / 0.01), -90.0)
-                << profile.getName();
-            EXPECT_GT (toDecibels (maxDifference (actual[channel], delayed (main[channel], 2048)) / 0.01), -30.0)
-                << profile.getName();
-        }
-    };
-
-    expectAgreement (shared::profiles::Standard (0), 2, { 1.0, 0.68, 44, 60.0, 18000.0 });
-    expectAgreement (shared::profiles::Speech (speech), 1, { 0.7, 0.0, 10, 200.0, 3000.0 });
-    expectAgreement (shared::profiles::Drums (6), 0, { 0.9, 1.0, 2, 100.0, 9000.0 });
-}
 
 TEST (Engine, LearnsFromSevenSecondsOfAudibleSidechain)
 {
@@ -213,6 +177,42 @@ TEST (Engine, ARestoredProjectKeepsItsEditsAndSoundsTheSameFromTheFirstBlock)
         waitForLearningJobs();
         EXPECT_EQ (restored.get (speed), 100.0f) << "the observation came along";
     }
+}
+
+TEST (Engine, BoundsThatLieTooCloseAreRestoredWithTheSameOnePushing)
+{
+    Instance original (Instance::offline), reused (Instance::offline);
+    const auto tone = sine (7 * second, 1000.0, 48000.0, 0.3f);
+    original.set (learnerLearningEnabled, true);
+    original.process ({ tone, tone }, { tone, tone });
+    ASSERT_LT (original.get (upperFrequency), 2.0f * original.get (lowerFrequency));
+
+    const auto expectRestoresAlike = [&] (const char* situation)
+    {
+        original.prepare (Instance::offline);
+        const auto expected = render (original);
+        Instance fresh (Instance::offline);
+
+        for (auto* restored : { &fresh, &reused })
+        {
+            restored->restore (original.save());
+            restored->prepare (Instance::offline);
+            EXPECT_TRUE (render (*restored) == expected) << situation << (restored == &fresh ? ", fresh" : ", reused");
+        }
+
+        return expected;
+    };
+
+    expectRestoresAlike ("as learned");
+
+    original.set (upperFrequency, 1200.0f);
+    original.set (lowerFrequency, 700.0f);
+    const auto lowerPushing = expectRestoresAlike ("lower moved last");
+
+    // The same two values, so this restore changes no parameter of the reused instance.
+    original.set (upperFrequency, 1300.0f);
+    original.set (upperFrequency, 1200.0f);
+    EXPECT_FALSE (expectRestoresAlike ("upper moved last") == lowerPushing);
 }
 
 TEST (Engine, JobsFromBeforeARestoreAreVoid)

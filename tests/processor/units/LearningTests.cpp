@@ -31,16 +31,25 @@ struct SummingObserver final : tarn::ObserverModel<float>
     std::uint64_t getRequiredNumSamples() const noexcept override { return 100; }
     float getSignalThreshold() const noexcept override { return -100.0f; }
 
-    std::size_t observe (juce::dsp::AudioBlock<const float> block) noexcept override
+    void observe (juce::dsp::AudioBlock<const float> block,
+                  tarn::ObservationCounter main,
+                  tarn::ObservationCounter secondary) noexcept override
     {
         sum = std::accumulate (block.getChannelPointer (0), block.getChannelPointer (0) + block.getNumSamples(), sum);
-        return block.getNumSamples();
+        main.countDown (block.getNumSamples());
+        secondary.countDown (block.getNumSamples());
     }
 
     float sum = 0.0f;
 };
 
-using Engine = tarn::LearningController<float, int>;
+struct Engine final : tarn::LearningController<float, int>
+{
+    using LearningController::LearningController;
+    using LearningController::startSecondaryObservation;
+
+    ~Engine() override { shutDownJobs(); }
+};
 
 /** An engine that derives its observation unchanged, and the story of what it did. */
 struct Learner final : tarn::DeriverModel<float, int>, tarn::LearningProgressListener, Engine::Listener
@@ -124,6 +133,47 @@ TEST (LearningEngine, CountsExactlyTheAudibleSamplesAcrossPauses)
     learner.play (500, 2.0f);
     EXPECT_THAT (learner.takeEvents(), ElementsAre ("completed", "160"));
     EXPECT_EQ (learner.engine->getLearningState(), idle);
+}
+
+TEST (LearningEngine, ASecondaryObservationFeedsTheObserverWithoutAdvancingTheMainOne)
+{
+    Learner learner (true);
+    learner.engine->startCollecting();
+    learner.play (40);
+    learner.engine->pauseCollecting();
+
+    learner.engine->startSecondaryObservation (30);
+    learner.play (20, 10.0f);
+    EXPECT_TRUE (learner.engine->isSecondaryObservationActive());
+    learner.play (500, 10.0f);
+    EXPECT_FALSE (learner.engine->isSecondaryObservationActive());
+    EXPECT_EQ (learner.engine->getProgress(), 0.4);
+
+    learner.engine->startSecondaryObservation (7);
+    learner.engine->resumeCollecting();
+    learner.play (500);
+    EXPECT_THAT (learner.takeEvents(), ElementsAre ("completed", "400"));
+}
+
+TEST (LearningEngine, AFailureReachesOnlyTheControllerWhoseJobItWas)
+{
+    Learner outer (true), nested (true), live;
+    nested.whileDeriving = [] { throw std::runtime_error ("nested"); };
+    live.whileDeriving = [] { throw std::runtime_error ("live"); };
+
+    outer.whileDeriving = [&]
+    {
+        nested.collect();
+        live.collect();
+        EXPECT_TRUE (tarn::LearningThread::getInstance()->spool ([] { throw std::runtime_error ("nobody's"); }));
+        test::waitForLearningJobs();
+        throw std::runtime_error ("outer");
+    };
+
+    outer.collect();
+    EXPECT_THAT (outer.takeEvents(), ElementsAre ("completed", "outer"));
+    EXPECT_THAT (nested.takeEvents(), ElementsAre ("completed", "nested"));
+    EXPECT_THAT (live.takeEvents(), ElementsAre ("completed", "live"));
 }
 
 TEST (LearningEngine, AnOfflineInstanceLeavesTheJobsOfALiveOneAlone)
@@ -260,8 +310,10 @@ TEST (ObserverModel, MeasuresTheMeanSquareOfAToneOnceForEachSidechainChannel)
     ASSERT_EQ (observer.getRequiredNumSamples(), 336000u);
 
     const auto tone = test::sine (336000, 64 * 48000.0 / 2048, 48000.0, 0.5f);
-    EXPECT_EQ (observer.observe (viewOf (Signal (512).data(), 512)), 0u);
-    EXPECT_EQ (observer.observe (viewOf (tone.data(), tone.size())), tone.size());
+    std::uint64_t remaining = tone.size() + 1000;
+    observer.observe (viewOf (Signal (512).data(), 512), { true, &remaining }, {});
+    observer.observe (viewOf (tone.data(), tone.size()), { true, &remaining }, {});
+    EXPECT_EQ (remaining, 1000u);
 
     // Of 656 frames, the first three are not yet full.
     const auto observation = observer.getObservation();

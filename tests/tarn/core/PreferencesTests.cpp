@@ -200,6 +200,7 @@ TEST_F (Preferences, LoseNoKeyWhileTheFileCannotBeReadOrWritten)
             const ScopedPermissions obstacle (what, mode);
             reopen();
             preferences.setValue ("unwritten", "2");
+            preferences.openOrReload (tarn::product::bundleIdentifier);
             EXPECT_EQ (preferences.getValue ("unwritten"), "2");
         }
 
@@ -233,7 +234,7 @@ TEST_F (Preferences, LoseNoKeyToAProcessThatWritesAtTheSameTime)
     ASSERT_GE (child, 0);
 
     // A forked process would draw the same names for its temporary files.
-    juce::Random::getSystemRandom().setSeed (child);
+    juce::Random::getSystemRandom().combineSeed (child);
     auto host = otherHost();
 
     for (int i = 1; i <= numKeys; ++i)
