@@ -13,10 +13,16 @@ constexpr float boxWidth = 0.4822f, boxHeight = 0.3306f;
 constexpr float buttonWidth = 0.11562f, buttonHeight = 0.04773f;
 constexpr float cancelX = 0.43552f, middleX = 0.5f, acceptX = 0.5666f;
 constexpr float titleY = 0.3946f, textY = 0.485f, loneEditorY = 0.48f, buttonY = 0.5926f;
+
+constexpr juce::uint32 boxColour = 0xff000000, veilColour = 0xec000000;
 } // namespace
 
 DialogBase::DialogBase (const juce::String& name, int numLines) : Popup (name), numTextLines (numLines)
 {
+    // The text is white, and so is the box that the themes would give it.
+    setColour (boxColourId, juce::Colour (boxColour));
+    setColour (veilColourId, juce::Colour (veilColour));
+
     for (auto* label : { titleLabel.get(), textLabel.get() })
     {
         label->setBorderSize ({});

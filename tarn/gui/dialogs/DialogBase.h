@@ -6,7 +6,7 @@
 
 namespace tarn
 {
-/** A pop-up with a centred layout: a title, a message, "okay" and "cancel", all in one font.
+/** A pop-up with a centred layout: a title, a message, "okay" and "cancel", in one font, white on black.
 
     Choose which parts are visible before giving it its size. Message thread only.
 */

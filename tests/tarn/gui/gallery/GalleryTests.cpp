@@ -405,9 +405,6 @@ TEST_P (Gallery, MetersAndTools)
     show<Dragable> ({ 220, 80, 50, 50 }).setImage (picture.get());
     widgets.add (new LiveConstrainer (show<juce::TextButton> ({ 340, 80, 100, 30 }, "Wrapped")));
 
-    if (framework != nullptr)
-        framework->setColour (Popup::boxColourId, darkgrey);
-
     auto& dialog = show<DialogBase> ({}, "delete", 2);
     dialog.setTitle ("Delete");
     dialog.setText ("Delete the preset?\nThis cannot be undone.");

@@ -34,9 +34,11 @@ TEST_F (DialogBaseTest, AClickOutsideTheBoxCancelsAndOkayAccepts)
     EXPECT_EQ (dialog.getResult(), tarn::Popup::accepted);
 }
 
-TEST_F (DialogBaseTest, ShrinksAMessageOfTooManyLines)
+TEST_F (DialogBaseTest, ShowsItsMessageOnBlackAndShrinksOneOfTooManyLines)
 {
     show();
+    EXPECT_EQ (window.getColourAt ({ 140, 200 }), juce::Colours::black);
+
     const auto fullHeight = dialog.getTitleLabel().getFont().getHeight();
 
     dialog.setText ("one\ntwo");
@@ -63,7 +65,7 @@ TEST_F (DialogBaseTest, ArrangesThePartsThatAreVisible)
 
 TEST_F (DialogBaseTest, GivesItsButtonsItsOwnColoursOrTheBoxs)
 {
-    theme.setColour (tarn::Popup::boxColourId, juce::Colours::navy);
+    dialog.setColour (tarn::Popup::boxColourId, juce::Colours::navy);
     dialog.setColour (juce::TextButton::textColourOffId, juce::Colours::orange);
     show();
 
