@@ -13,10 +13,14 @@ constexpr int minimumNumTextureUnits = 42;
 constexpr int numTextureUnitsLeftToJuce = 2;
 
 /** Dense displays need fewer samples. */
-juce::uint8 chooseMultisamplingLevel()
+juce::OpenGLPixelFormat choosePixelFormat (int maxNumSamples)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return (juce::uint8) (display != nullptr ? 8 / std::max (1, (int) display->scale) : 1);
+    const auto numSamples = display != nullptr ? 8 / std::max (1, (int) display->scale) : 1;
+
+    juce::OpenGLPixelFormat pixelFormat (8, 8, 16, 0);
+    pixelFormat.multisamplingLevel = (juce::uint8) std::min (numSamples, maxNumSamples);
+    return pixelFormat;
 }
 
 juce::Rectangle<int> toWindowCoordinates (juce::Rectangle<int> area, const juce::Component& target, double scale)
@@ -53,9 +57,6 @@ OpenGL2D::OpenGL2D (juce::Component& targetComponent, float minimumOpenGLVersion
       orderedChildren (targetComponent, *this),
       windowWatcher (std::make_unique<WindowWatcher> (*this))
 {
-    juce::OpenGLPixelFormat pixelFormat (8, 8, 16, 0);
-    pixelFormat.multisamplingLevel = chooseMultisamplingLevel();
-    openGLContext.setPixelFormat (pixelFormat);
     openGLContext.setMultisamplingEnabled (true);
     openGLContext.setRenderer (this);
 
@@ -108,6 +109,7 @@ void OpenGL2D::attachIfPossible()
         return;
     }
 
+    openGLContext.setPixelFormat (choosePixelFormat (driver.maxNumSamples));
     openGLContext.setOpenGLVersionRequired (driver.hasCoreProfile ? juce::OpenGLContext::openGL3_2
                                                                   : juce::OpenGLContext::defaultGLVersion);
     openGLContext.attachTo (target);

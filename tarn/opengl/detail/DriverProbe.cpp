@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <future>
+#include <vector>
 #endif
 
 namespace tarn::gl::detail
@@ -54,8 +55,8 @@ Function findFunction (const char* name)
     return reinterpret_cast<Function> (juce::OpenGLHelpers::getExtensionFunction (name));
 }
 
-/** The configuration that the renderer's context will get, or null. */
-GLXFBConfig chooseConfig (Display* display)
+/** The configurations that the renderer's context may get, the plainest first. */
+std::vector<GLXFBConfig> findConfigs (Display* display)
 {
     // clang-format off
     constexpr std::array<int, 15> attributes { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
@@ -67,11 +68,22 @@ GLXFBConfig chooseConfig (Display* display)
     auto* configs = glXChooseFBConfig (display, XDefaultScreen (display), attributes.data(), &numConfigs);
 
     if (configs == nullptr)
-        return nullptr;
+        return {};
 
-    auto* best = numConfigs > 0 ? configs[0] : nullptr;
+    std::vector<GLXFBConfig> result (configs, configs + numConfigs);
     XFree (configs);
-    return best;
+    return result;
+}
+
+int findMaxNumSamples (Display* display, const std::vector<GLXFBConfig>& configs)
+{
+    int most = 0;
+
+    for (auto* config : configs)
+        if (int numSamples = 0; glXGetFBConfigAttrib (display, config, GLX_SAMPLES, &numSamples) == Success)
+            most = std::max (most, numSamples);
+
+    return most;
 }
 
 bool canCreateCoreContext (Display* display, GLXFBConfig config)
@@ -121,15 +133,17 @@ DriverInfo askDriver()
     if (connection.display == nullptr || ! glXQueryExtension (connection.display, nullptr, nullptr))
         return {};
 
-    auto* config = chooseConfig (connection.display);
+    const auto configs = findConfigs (connection.display);
 
-    if (config == nullptr)
+    if (configs.empty())
         return {};
 
-    if (canCreateCoreContext (connection.display, config))
-        return { true, {} };
+    const auto maxNumSamples = findMaxNumSamples (connection.display, configs);
 
-    return { false, readLegacyVersion (connection.display, config) };
+    if (canCreateCoreContext (connection.display, configs.front()))
+        return { true, {}, maxNumSamples };
+
+    return { false, readLegacyVersion (connection.display, configs.front()), maxNumSamples };
 }
 } // namespace
 

@@ -11,6 +11,9 @@ struct DriverInfo
 
     /** Failing that, the version of the context that the driver does offer. Empty if it offers none. */
     juce::String legacyVersionText;
+
+    /** The most samples for each pixel that may be asked for. JUCE answers a request for more with none at all. */
+    int maxNumSamples = std::numeric_limits<int>::max();
 };
 
 /** Tries to make a context, once in the life of the process. */
