@@ -19,13 +19,15 @@ constexpr double sampleRate = Setup().sampleRate;
 constexpr int oneSecond = (int) sampleRate;
 
 const juce::Colour background (0xff0c0c0c), accent (0xff00c79c), sidechainBlue (0xff26a8df), white (0xffffffff);
+const juce::Colour grey (0xff666666), tooltipColour (0xff1c1c1c);
 
 // Places in an editor of 300 by 487 pixels.
 constexpr Point learnButton { 67, 74 }, profileField { 170, 74 }, kickRow { 170, 229 }, knob { 150, 260 };
 constexpr Point speedField { 228, 400 }, lowerCutoff { 100, 461 }, bypassButton { 262, 461 }, gear { 289, 9 };
-constexpr Point openGLSwitch { 76, 118 }, refuseConsent { 104, 382 }, corner { 294, 481 }, emptySpot { 200, 30 };
-const Area consentFrame { 36, 200, 3, 10 }, instructions { 70, 235, 130, 24 }, warning { 99, 93, 120, 18 };
-const Area analyser { 31, 149, 237, 237 }, settingsDivider { 140, 244, 20, 2 };
+constexpr Point openGLSwitch { 76, 118 }, refuseConsent { 104, 382 }, corner { 294, 481 }, okayButton { 150, 316 };
+constexpr Point emptySpot { 200, 30 };
+const Area dialogFrame { 36, 200, 3, 10 }, instructions { 70, 235, 130, 24 }, warning { 99, 93, 120, 18 };
+const Area analyser { 31, 149, 237, 237 }, settingsDivider { 140, 244, 20, 2 }, switchTrack { 74, 116, 4, 4 };
 const Area handleAtHalf { 146, 142, 8, 30 }, handleAtQuarter { 24, 238, 30, 12 };
 
 bool isLike (juce::Colour a, juce::Colour b, int tolerance)
@@ -197,15 +199,15 @@ TEST_P (Editor, OpensSmallAndDarkAndAsksForConsentOnce)
     load ({});
     open();
     EXPECT_EQ (getSize(), Point (300, 487));
-    ASSERT_TRUE (shows (consentFrame, accent));
+    ASSERT_TRUE (shows (dialogFrame, accent));
     save ("first-opening");
 
     window->click (refuseConsent);
-    ASSERT_TRUE (lacks (consentFrame, accent));
+    ASSERT_TRUE (lacks (dialogFrame, accent));
 
     open();
     ASSERT_TRUE (shows (instructions, accent));
-    EXPECT_FALSE (findTopmost (picture, consentFrame, accent));
+    EXPECT_FALSE (findTopmost (picture, dialogFrame, accent));
     EXPECT_EQ (picture.getPixelAt (emptySpot.x, emptySpot.y), background);
     EXPECT_TRUE (plugin->idleUntil ([&] { return plugin->getText (parameter::ducking) == "0"; }));
     save ("before-learning");
@@ -314,12 +316,10 @@ TEST_P (Editor, TheSettingsPageSwitchesTheDrawingMode)
     load ({ { "AnalyticsConsentGiven", false }, { "ShowTooltips", true } });
     openLearned();
     const Playback playback (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
-    const auto switchArea = Area (4, 4).withCentre (openGLSwitch);
-    const juce::Colour grey (0xff666666), tooltipColour (0xff1c1c1c);
 
     window->click (gear);
     ASSERT_TRUE (shows (settingsDivider, grey, 0));
-    ASSERT_TRUE (shows (switchArea, GetParam() ? accent : grey, 0));
+    ASSERT_TRUE (shows (switchTrack, GetParam() ? accent : grey, 0));
     save ("settings");
 
     window->moveMouse (openGLSwitch);
@@ -327,12 +327,38 @@ TEST_P (Editor, TheSettingsPageSwitchesTheDrawingMode)
     save ("tooltip");
 
     window->click (openGLSwitch);
-    ASSERT_TRUE (shows (switchArea, GetParam() ? grey : accent, 0));
+    ASSERT_TRUE (shows (switchTrack, GetParam() ? grey : accent, 0));
     window->click (gear);
     EXPECT_TRUE (shows (handleAtHalf, white));
     EXPECT_TRUE (shows (analyser.reduced (40), sidechainBlue));
     EXPECT_EQ (picture.getPixelAt (5, 100), background);
     save ("switched");
+}
+
+// CMakeLists.txt runs this once more, with a driver that is too old.
+TEST_P (Editor, ComplainsOnlyOfADriverThatItCannotUseAndGoesOnWithoutIt)
+{
+    const auto lacksOpenGL = GetParam() && std::getenv ("MESA_GL_VERSION_OVERRIDE") != nullptr;
+
+    ASSERT_TRUE (plugin->learn (voice (12 * oneSecond, sampleRate)));
+    const Playback playback (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
+    open();
+
+    if (lacksOpenGL)
+    {
+        ASSERT_TRUE (shows (dialogFrame, juce::Colour (0xffff4f4f)));
+        save ("too-old");
+        window->click (okayButton);
+    }
+
+    ASSERT_TRUE (shows (analyser.reduced (40), sidechainBlue));
+    window->click (gear);
+    ASSERT_TRUE (shows (settingsDivider, grey, 0));
+
+    if (lacksOpenGL)
+        window->click (openGLSwitch);
+
+    EXPECT_TRUE (shows (switchTrack, GetParam() && ! lacksOpenGL ? accent : grey, 0));
 }
 
 TEST_P (Editor, SizeAndStateSurviveReopeningAndAProjectFile)
