@@ -73,7 +73,11 @@ void FramedDialog::layOutMessage (int bodyWidth, int bodyHeight, int titleHeight
     updateFonts();
     body->setScrollBarThickness (proportionOfWidth (scrollBarWidth));
     body->setBounds (getLocalBounds().withSizeKeepingCentre (bodyWidth, bodyHeight));
-    titleLabel->setBounds (body->getBounds().withHeight (titleHeight).withBottomY (body->getY() - gap));
+
+    // A label that is lower than its font cuts off the descenders.
+    const auto title = body->getBounds().withHeight (titleHeight).withBottomY (body->getY() - gap);
+    const auto fontHeight = (int) std::ceil (titleLabel->getFont().getHeight());
+    titleLabel->setBounds (title.withSizeKeepingCentre (title.getWidth(), std::max (titleHeight, fontHeight)));
 
     if (auto* button = buttons.getFirst())
         button->setBounds (

@@ -1,6 +1,7 @@
 #include "Common/LookAndFeel_Knobs.h"
 
 #include "Common/Palette.h"
+#include "tarn/gui/dialogs/Popup.h"
 #include "tarn/gui/lookandfeel/StyleProperties.h"
 #include "tarn/gui/menus/ContextMenu.h"
 
@@ -9,7 +10,6 @@ namespace Common
 namespace
 {
 constexpr juce::uint32 white = 0xffffffff, black = 0xff000000, transparent = 0x00000000;
-constexpr int dialogBoxColourId = 0x2006001, dialogOverlayColourId = 0x2006002;
 
 constexpr std::pair<int, juce::uint32> fixedColours[] {
     { palette::accent, 0xff00c79c },
@@ -63,8 +63,8 @@ constexpr std::pair<int, int> copiedColours[] {
 
     { tarn::ContextMenu::backgroundColourId, palette::darkestGrey },
     { tarn::ContextMenu::outlineColourId, palette::accent },
-    { dialogBoxColourId, palette::dialogBox },
-    { dialogOverlayColourId, palette::overlay },
+    { tarn::Popup::boxColourId, palette::dialogBox },
+    { tarn::Popup::veilColourId, palette::overlay },
     { tarn::ToggleSwitch::switchOnColourId, palette::accent },
     { tarn::ToggleSwitch::switchOffColourId, palette::midGrey },
     { tarn::ToggleSwitch::switchDisabledColourId, tarn::ToggleSwitch::switchOffColourId },

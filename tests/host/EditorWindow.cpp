@@ -2,6 +2,8 @@
 
 #include "tests/support/MessageLoop.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -35,6 +37,13 @@ EditorWindow::EditorWindow (Plugin& plugin) : editor (plugin.getInstance().creat
 
 EditorWindow::~EditorWindow()
 {
+    // JUCE's X11 embedding posts calls to itself that it cannot take back, so they have to run out while it exists.
+    for (auto* child : editor->getChildren())
+        if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
+            embedding->removeClient();
+
+    test::deliverPendingMessages();
+
     // The plug-in's window is a child of ours, and has to be closed while its parent exists.
     editor.reset();
 }

@@ -94,7 +94,8 @@ TEST_F (PlotController, APacketOfAnotherSizeIsAnEmptyRead)
 float alphaAt (juce::Component& component, float proportion, float radius)
 {
     const auto angle = juce::MathConstants<float>::twoPi * (Common::dial::toTurns (proportion) + 0.5f);
-    const auto point = component.getLocalBounds().getCentre().toFloat().getPointOnCircumference (radius, angle).roundToInt();
+    const auto point =
+        component.getLocalBounds().getCentre().toFloat().getPointOnCircumference (radius, angle).roundToInt();
     return component.createComponentSnapshot (component.getLocalBounds()).getPixelAt (point.x, point.y).getFloatAlpha();
 }
 

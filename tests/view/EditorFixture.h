@@ -72,7 +72,10 @@ protected:
         throw std::out_of_range ("The editor has no such component: " + name.toStdString());
     }
 
-    juce::String textOf (const juce::String& slider) { return find<tarn::TextBoxSlider> (slider).getValueBox().getText(); }
+    juce::String textOf (const juce::String& slider)
+    {
+        return find<tarn::TextBoxSlider> (slider).getValueBox().getText();
+    }
 
     /** Sets a resource, and waits until the editor has heard of it. */
     template <typename T>

@@ -133,7 +133,7 @@ protected:
         window.reset();
         window.emplace (*plugin);
         window->moveMouse (emptySpot);
-        ASSERT_TRUE (shows (window->getEditor().getLocalBounds(), accent));
+        ASSERT_TRUE (shows (window->getEditor().getLocalBounds(), white));
     }
 
     void openLearned()
@@ -265,14 +265,17 @@ TEST_P (Editor, AToneShowsAtItsPlaceInTheAnalyser)
     // Three decades from 20 Hz span the analyser.
     const auto expectedX = analyser.getX() + analyser.getWidth() * std::log10 (1000.0 / 20.0) / 3.0;
 
+    const auto findPeak = [&] (Area area) { return findTopmost (picture, area, sidechainBlue, 90); };
+    const auto plot = analyser.reduced (40);
+
+    // The tone's onset covers the whole spectrum for a moment.
     EXPECT_TRUE (waitForPicture (
         [&]
         {
-            const auto peak = findTopmost (picture, analyser.reduced (40), sidechainBlue, 90);
-            return peak.has_value() && std::abs (peak->x - expectedX) <= 3.0;
+            const auto peak = findPeak (plot);
+            return peak.has_value() && std::abs (peak->x - expectedX) <= 3.0
+                   && ! findPeak (plot.withRight (peak->x - 12)) && ! findPeak (plot.withLeft (peak->x + 12));
         }));
-    EXPECT_FALSE (findTopmost (picture, analyser.reduced (40).withRight ((int) expectedX - 12), sidechainBlue, 90));
-    EXPECT_FALSE (findTopmost (picture, analyser.reduced (40).withLeft ((int) expectedX + 12), sidechainBlue, 90));
     save ("tone");
 }
 
@@ -281,14 +284,9 @@ TEST_P (Editor, ItsControlsReachTheirParameters)
     openLearned();
     const Playback playback (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
 
-    window->click (profileField);
-    window->moveMouse (kickRow);
-    ASSERT_TRUE (shows (Area (20, 4).withCentre (kickRow), juce::Colour (0xff404040), 0));
-    save ("profile-menu");
-    window->click (kickRow);
-    EXPECT_TRUE (becomes (parameter::profile, "Kick"));
-
-    window->click (speedField);
+    // In one go, since a press that a busy machine has drawn out counts as a drag.
+    window->moveMouse (speedField);
+    window->sendInput ("click --delay 0 1");
     ASSERT_TRUE (shows (Area (30, 2).withCentre (speedField.translated (0, -9)), white, 0));
     save ("typing");
     window->sendInput ("key 3 7 Return");
@@ -300,6 +298,13 @@ TEST_P (Editor, ItsControlsReachTheirParameters)
     window->moveMouse (lowerCutoff);
     EXPECT_TRUE (shows (Area (60, 266, 180, 1), white, 0));
     save ("range");
+
+    window->click (profileField);
+    window->moveMouse (kickRow);
+    ASSERT_TRUE (shows (Area (20, 4).withCentre (kickRow), juce::Colour (0xff404040), 0));
+    save ("profile-menu");
+    window->click (kickRow);
+    EXPECT_TRUE (becomes (parameter::profile, "Kick"));
 
     window->click (bypassButton);
     EXPECT_TRUE (becomes (parameter::bypass, "On"));
