@@ -49,6 +49,14 @@ inline constexpr ActionSpecConstants<int> confirmNotification { { "notifications
                                                                   LinkSide::processor } };
 
 inline constexpr ActionSpec all[] { enqueueNotification, confirmNotification };
+
+/** Calls a generic function with each of them, types and all. */
+template <typename Visitor>
+void forEachActionSpec (Visitor&& visit)
+{
+    visit (enqueueNotification);
+    visit (confirmNotification);
+}
 } // namespace auto_generated::actions
 
 namespace network

@@ -1,7 +1,5 @@
 #include "vexa/links/memory/MemoryMessageThreadParameterLink.h"
 
-#include <juce_events/juce_events.h>
-
 namespace vexa
 {
 MemoryMessageThreadParameterLink::MemoryMessageThreadParameterLink (auto_generated::Parameters& parameterSet,
@@ -20,17 +18,9 @@ MemoryMessageThreadParameterLink::~MemoryMessageThreadParameterLink()
     shutDownQueue();
 }
 
-bool MemoryMessageThreadParameterLink::isOnMessageThread() const noexcept
-{
-    // JUCE's answer takes a mutex, which the first test spares the audio thread. When a host moves the message thread,
-    // as those on Linux do, one change takes the queue and its delivery tells us the new thread.
-    return juce::Thread::getCurrentThreadId() == lastSeenMessageThread
-           && juce::MessageManager::existsAndIsCurrentThread();
-}
-
 void MemoryMessageThreadParameterLink::parameterGestureBegan (std::string_view id)
 {
-    if (isOnMessageThread())
+    if (messageThread.isCurrent())
         listenerTable.notifyGestureBegin (id);
     else
         enqueue ({ parameterIdRegistry.getProcessorId (id), Message::Kind::gestureBegan });
@@ -38,7 +28,7 @@ void MemoryMessageThreadParameterLink::parameterGestureBegan (std::string_view i
 
 void MemoryMessageThreadParameterLink::parameterGestureEnded (std::string_view id)
 {
-    if (isOnMessageThread())
+    if (messageThread.isCurrent())
         listenerTable.notifyGestureEnd (id);
     else
         enqueue ({ parameterIdRegistry.getProcessorId (id), Message::Kind::gestureEnded });
@@ -46,7 +36,7 @@ void MemoryMessageThreadParameterLink::parameterGestureEnded (std::string_view i
 
 void MemoryMessageThreadParameterLink::parameterValueChanged (std::string_view id, const ParameterValue& value)
 {
-    if (isOnMessageThread())
+    if (messageThread.isCurrent())
         listenerTable.notifyValueChanged (id, value);
     else
         enqueue ({ parameterIdRegistry.getProcessorId (id), Message::Kind::valueChanged });
@@ -54,7 +44,7 @@ void MemoryMessageThreadParameterLink::parameterValueChanged (std::string_view i
 
 void MemoryMessageThreadParameterLink::processItem (Message message)
 {
-    lastSeenMessageThread = juce::Thread::getCurrentThreadId();
+    messageThread.setToCurrent();
 
     if (! parameterIdRegistry.contains (message.index))
         return;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "vexa/core/parameters/ParameterIdRegistry.h"
+#include "vexa/core/threading/LastSeenMessageThread.h"
 #include "vexa/core/threading/MessageThreadExecutionQueue.h"
 #include "vexa/links/memory/MemoryParameterLink.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace vexa
@@ -52,10 +52,9 @@ public:
 private:
     using Message = detail::MemoryParameterChangeMessage;
 
-    bool isOnMessageThread() const noexcept;
     void processItem (Message message) override;
 
     ParameterIdRegistry& parameterIdRegistry;
-    std::atomic<juce::Thread::ThreadID> lastSeenMessageThread { juce::Thread::getCurrentThreadId() };
+    LastSeenMessageThread messageThread;
 };
 } // namespace vexa

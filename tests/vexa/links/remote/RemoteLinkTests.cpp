@@ -1,0 +1,324 @@
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/vexa/links/remote/PeerProcess.h"
+#include "tests/vexa/links/remote/RemoteEntities.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace vexa;
+using namespace vexa::auto_generated;
+using network::ViewEndpoint;
+using test::waitUntil;
+using testing::ElementsAre;
+
+struct BreakCounter final : EndpointLink::Listener
+{
+    void endpointLinkBreaking (EndpointLink& link) override { count += link.isBroken() ? 100 : 1; }
+
+    int count = 0;
+};
+
+struct RemoteLink : testing::Test
+{
+    // A value by which a view can tell that the processor's have arrived.
+    RemoteLink() { processor.parameters.speed.setValue (12.0f); }
+
+    [[nodiscard]] bool link (test::RemoteView& view)
+    {
+        view.linkTo (endpoint->endpointAddress);
+        return waitUntil ([&] { return view.link->getParameters().getValue ("speed") == ParameterValue (12.0f); });
+    }
+
+    std::atomic<grpc_connectivity_state> channelState { GRPC_CHANNEL_IDLE };
+    BreakCounter breaks;
+    test::TestProcessor processor;
+    std::shared_ptr<network::ProcessorEndpoint> endpoint =
+        test::serve (processor, [this] (auto&, auto state, auto&, auto&) { channelState = state; });
+};
+
+//==============================================================================
+TEST_F (RemoteLink, ParametersAndGesturesCrossToAnotherProcessAndBackWithoutEcho)
+{
+    test::ParameterLog log (processor.parameterLink);
+    test::PeerProcess view (endpoint->endpointAddress);
+    ASSERT_TRUE (view.waitFor ("speed 12"));
+    view.takeLines();
+
+    view.send ('d');
+    ASSERT_TRUE (waitUntil ([&] { return log.recorder.events.size() >= 4; }));
+
+    // Each side's last change travels behind any echo that it might have sent.
+    test::drag (processor.parameterLink, "speed", { 30.0f });
+    processor.parameters.resolution.setValue (0);
+    ASSERT_TRUE (view.waitFor ("resolution 0"));
+    view.send ('s');
+    ASSERT_TRUE (view.waitFor ("sidechain_monitoring_enabled 1"));
+    ASSERT_TRUE (waitUntil ([&] { return processor.parameters.sidechainMonitoringEnabled.get(); }));
+
+    const auto everythingOnce = ElementsAre ("begin ducking", "ducking 70", "ducking 71", "end ducking", "begin speed",
+                                             "speed 30", "end speed", "resolution 0", "sidechain_monitoring_enabled 1");
+    auto heardByView = view.takeLines();
+    std::erase (heardByView, "track ");
+
+    EXPECT_THAT (heardByView, everythingOnce);
+    EXPECT_THAT (log.recorder.events, everythingOnce);
+    EXPECT_TRUE (view.quit());
+}
+
+TEST_F (RemoteLink, ActionsAndResourcesArriveAndAViewThatQuitsBreaksItsLink)
+{
+    int confirmed = 0;
+    endpoint->getActionsReceiver().registerHandler (actions::confirmNotification, "test",
+                                                    [&] (int id) { confirmed = id; });
+    processor.resources.setValue (resources::trackName, "Bass");
+    test::PeerProcess view (endpoint->endpointAddress);
+    ASSERT_TRUE (view.waitFor ("track Bass"));
+
+    processor.resources.setValue (resources::trackName, "Kick");
+    processor.views.getActionsSender().issueAction (actions::enqueueNotification, "", "Hello", "", { "OK" }, "", "", "",
+                                                    0, 0, "", 42);
+    view.send ('c');
+    EXPECT_TRUE (view.waitFor ("track Kick"));
+    EXPECT_TRUE (view.waitFor ("notification Hello"));
+    EXPECT_TRUE (waitUntil ([&] { return confirmed == 42; }));
+
+    const auto link = processor.views.getViewLinks().at (0);
+    link->addListener (&breaks);
+    EXPECT_EQ (link->getLocalEndpoint(), endpoint.get());
+
+    EXPECT_TRUE (view.quit());
+    ASSERT_TRUE (waitUntil ([&] { return link->isBroken(); }));
+    EXPECT_EQ (breaks.count, 1);
+    EXPECT_TRUE (processor.views.getViewLinks().empty());
+    EXPECT_EQ (link->endpointLinkedTo().endpointAddress, view.address);
+    EXPECT_NE (dynamic_cast<BrokenLinkHelper::DummyActionsSender*> (&link->getActionsSender()), nullptr);
+    EXPECT_FALSE (fs::exists (test::socketPathOf (view.address)));
+}
+
+TEST_F (RemoteLink, AProcessorOutlivesAViewThatIsKilledAndServesTheNext)
+{
+    test::PeerProcess doomed (endpoint->endpointAddress);
+    ASSERT_TRUE (waitUntil ([&] { return channelState == GRPC_CHANNEL_READY; }));
+    doomed.kill();
+    ASSERT_TRUE (waitUntil ([&] { return channelState != GRPC_CHANNEL_READY; }));
+
+    test::PeerProcess next (endpoint->endpointAddress);
+    ASSERT_TRUE (next.waitFor ("speed 12"));
+    processor.parameters.speed.setValue (13.0f);
+    processor.resources.setValue (resources::trackName, "Kick");
+
+    EXPECT_TRUE (next.waitFor ("speed 13"));
+    EXPECT_TRUE (next.waitFor ("track Kick"));
+    EXPECT_TRUE (next.quit());
+}
+
+TEST (RemoteView, OutlivesAProcessorThatIsKilledOrHangs)
+{
+    for (const auto signal : { SIGKILL, SIGSTOP })
+    {
+        test::PeerProcess processor;
+        test::RemoteView view;
+        view.linkTo (processor.address);
+
+        auto& parameters = view.link->getParameters();
+        ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); }));
+        parameters.setValue ("ducking", 33.0f);
+        ASSERT_TRUE (processor.waitFor ("ducking 33"));
+
+        processor.sendSignal (signal);
+        test::drag (parameters, "ducking", { 70.0f });
+        view.link->getActionsSender().issueAction (actions::confirmNotification, 1);
+
+        EXPECT_FALSE (view.link->isBroken());
+        EXPECT_EQ (parameters.getValue ("ducking"), ParameterValue (70.0f));
+    } // The view has to get away from calls that will never be answered.
+}
+
+//==============================================================================
+TEST_F (RemoteLink, AFloodOfCallsKeepsItsOrderAndOutlivesItsLink)
+{
+    std::vector<int> sent, received;
+    endpoint->getActionsReceiver().registerHandler (actions::confirmNotification, "test",
+                                                    [&] (int id) { received.push_back (id); });
+    test::RemoteView view;
+    view.linkTo (endpoint->endpointAddress);
+
+    for (int id = 0; id < 200; ++id)
+        view.link->getActionsSender().issueAction (actions::confirmNotification, sent.emplace_back (id));
+
+    view.link.reset();
+
+    ASSERT_TRUE (waitUntil ([&] { return received.size() == sent.size(); }));
+    EXPECT_EQ (received, sent);
+}
+
+TEST (CallSorter, WaitsForAMissingCallButNotForEver)
+{
+    network::CallSorter sorter;
+    std::vector<std::string> made;
+
+    const auto admit = [&] (const std::string& place)
+    { sorter.admit (place, [&made, place] (bool cancelled) { made.push_back (cancelled ? "cancelled" : place); }); };
+
+    for (const auto* place : { "a:1", "b:0", "a:3", "a:", "a:0" })
+        admit (place);
+
+    sorter.pollFinished();
+    EXPECT_THAT (std::exchange (made, {}), ElementsAre ("b:0", "a:", "a:0", "a:1"));
+
+    for (int i = 0; i < 20; ++i)
+        sorter.pollFinished();
+
+    for (const auto* place : { "a:4", "a:2", "a:9" })
+        admit (place);
+
+    sorter.cancelAll();
+    EXPECT_THAT (made, ElementsAre ("a:3", "a:4", "a:2", "cancelled"));
+}
+
+TEST_F (RemoteLink, AViewThatRelinksAtOnceEndsUpLinked)
+{
+    test::RemoteView view;
+
+    for (int i = 0; i < 3; ++i)
+        view.linkTo (endpoint->endpointAddress);
+
+    test::runMessageLoopFor (std::chrono::seconds (1));
+    processor.parameters.speed.setValue (13.0f);
+
+    EXPECT_TRUE (waitUntil ([&] { return view.link->getParameters().getValue ("speed") == ParameterValue (13.0f); }));
+    EXPECT_TRUE (waitUntil ([&] { return processor.views.getViewLinks().size() == 1; }));
+}
+
+TEST_F (RemoteLink, TheAudioThreadOnlyQueuesItsChangesAndTheyAreNeverTakenForAnEcho)
+{
+    test::RemoteView view, otherView;
+    ASSERT_TRUE (link (view) && link (otherView));
+
+    const auto automate = [&]
+    {
+        const test::AllocationCounter allocations;
+
+        for (int value = 20; value <= 80; ++value)
+            processor.parameters.speed.setValue ((float) value);
+
+        return allocations.count();
+    };
+
+    // In the very moment in which the processor applies a change from a view.
+    std::optional<std::size_t> allocations;
+    processor.parameters.ducking.onValueChanged = [&] (float)
+    { allocations = std::async (std::launch::async, automate).get(); };
+    view.link->getParameters().setValue ("ducking", 70.0f);
+
+    for (auto* each : { &view.link->getParameters(), &otherView.link->getParameters() })
+        EXPECT_TRUE (waitUntil ([&] { return each->getValue ("speed") == ParameterValue (80.0f); }));
+
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST (RemoteProcessor, CanBeDeletedOffTheMessageThreadWhileAViewIsTalkingAndOthersHoldItsParts)
+{
+    auto processor = std::make_unique<test::TestProcessor>();
+    auto endpoint = test::serve (*processor);
+
+    test::RemoteView view;
+    view.link.reset (static_cast<ViewToProcessorEndpointLink*> (
+        view.entity.linkTo (processor->entity, { EndpointType::remote }).release()));
+    ASSERT_TRUE (waitUntil ([&] { return ! processor->views.getViewLinks().empty(); }));
+    const auto link = processor->views.getViewLinks().front();
+
+    const auto deletion = std::async (std::launch::async, [&] { processor.reset(); });
+
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            test::drag (view.link->getParameters(), "ducking", { 10.0f, 20.0f });
+            return deletion.wait_for (std::chrono::milliseconds (5)) == std::future_status::ready;
+        }));
+
+    EXPECT_TRUE (link->isBroken());
+    EXPECT_FALSE (fs::exists (test::socketPathOf (endpoint->endpointAddress)));
+
+    endpoint.reset();
+    EXPECT_EQ (link->getLocalEndpoint(), nullptr);
+
+    // Long enough for a watch on the view's channel to fire, had it been left behind.
+    test::runMessageLoopFor (std::chrono::milliseconds (700));
+}
+
+//==============================================================================
+TEST (RemoteEndpoint, ListensOnASocketThatOnlyItsOwnerCanUse)
+{
+    const auto id = test::uniqueId();
+    const auto cloneId = test::uniqueId();
+    const auto path = "/tmp/com.example.links.plugin_view." + id + ".ipc";
+    const auto previousMask = umask (0);
+
+    {
+        Entity entity (test::describeView());
+        const auto endpoint = entity.addEndpoint<ViewEndpoint> (id);
+        EXPECT_EQ (endpoint->type, 1u);
+        EXPECT_EQ (endpoint->endpointAddress, "unix://" + path);
+        EXPECT_TRUE (fs::is_socket (path));
+        EXPECT_EQ (fs::status (path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+        const auto sibling = entity.clone (test::uniqueId, [&] { return cloneId; });
+        EXPECT_EQ (sibling->getEndpointOfType<ViewEndpoint>()->id, cloneId);
+    }
+
+    umask (previousMask);
+    EXPECT_FALSE (fs::exists (path));
+}
+
+TEST (RemoteEndpoint, RefusesNamesThatWouldLeadElsewhere)
+{
+    Entity entity (test::describeView());
+
+    for (const auto* id : { "/../../etc/x", "%2f..%2fx", "x?y" })
+        EXPECT_THROW (entity.addEndpoint<ViewEndpoint> (id), std::invalid_argument) << id;
+
+    EXPECT_THROW (Entity (test::describeView ("../root/x")).addEndpoint<ViewEndpoint> ("id"), std::invalid_argument);
+    EXPECT_THROW (entity.addEndpoint<ViewEndpoint> (std::string (100, 'x')), std::runtime_error);
+
+    entity.kind = EntityKind ('x');
+    EXPECT_THAT ([&] { entity.addEndpoint<ViewEndpoint> ("id"); },
+                 testing::ThrowsMessage<std::runtime_error> (testing::StrEq ("Invalid type")));
+    EXPECT_TRUE (entity.getEndpoints().empty());
+}
+
+TEST_F (RemoteLink, AnAddressIsTakenOverFromADeadProcessButNotFromALiveOneOrAFile)
+{
+    test::PeerProcess view (endpoint->endpointAddress);
+    const auto id = fs::path (view.address).stem().extension().string().substr (1);
+    const auto path = test::socketPathOf (view.address);
+
+    EXPECT_THROW (Entity (test::describeView()).addEndpoint<ViewEndpoint> (id), std::runtime_error);
+    EXPECT_TRUE (view.waitFor ("speed 12"));
+
+    view.kill();
+    ASSERT_TRUE (fs::is_socket (path));
+    EXPECT_NO_THROW (Entity (test::describeView()).addEndpoint<ViewEndpoint> (id));
+
+    std::ofstream (path) << "precious";
+    EXPECT_THROW (Entity (test::describeView()).addEndpoint<ViewEndpoint> (id), std::runtime_error);
+    EXPECT_EQ (fs::file_size (path), 8u);
+}
+
+TEST (RemoteView, LinksOnlyToRemoteEndpointsOnThisMachine)
+{
+    const test::RemoteView view;
+    EXPECT_EQ (view.endpoint->connectTo ({ EndpointType::inMemory, "id", "unix:///nowhere", {} }), nullptr);
+    EXPECT_EQ (view.endpoint->connectTo ({ EndpointType::remote, "id", "127.0.0.1:5000", {} }), nullptr);
+    EXPECT_NE (view.endpoint->connectTo ({ EndpointType::remote, "id", "unix:///nowhere", {} }), nullptr);
+}
+} // namespace

@@ -1,0 +1,87 @@
+// A processor or, given a processor's address, a view. It prints its own address, and then a line for everything that
+// reaches it. Each character on its standard input is a command, and the end of the input makes it quit.
+
+#include "tests/support/MessageLoop.h"
+#include "tests/vexa/links/remote/RemoteEntities.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <iostream>
+
+namespace
+{
+using namespace vexa::auto_generated;
+
+void print (const std::string& line)
+{
+    std::cout << line << std::endl;
+}
+
+void obeyCommands (vexa::ParameterLink& parameters, const std::function<void (char)>& obey)
+{
+    test::ParameterLog log (parameters);
+
+    const auto inputHasEnded = [&]
+    {
+        std::ranges::for_each (log.recorder.take(), print);
+
+        if (pollfd input { STDIN_FILENO, POLLIN, 0 }; poll (&input, 1, 0) <= 0)
+            return false;
+
+        char command = 0;
+
+        if (read (STDIN_FILENO, &command, 1) != 1)
+            return true;
+
+        obey (command);
+        return false;
+    };
+
+    std::ignore = test::waitUntil (inputHasEnded, std::chrono::minutes (5));
+}
+
+void runProcessor()
+{
+    test::TestProcessor processor;
+    processor.parameters.speed.setValue (12.0f);
+    print (test::serve (processor)->endpointAddress);
+
+    obeyCommands (processor.parameterLink, [] (char) {});
+}
+
+void runView (const std::string& processorAddress)
+{
+    test::RemoteView view;
+    print (view.endpoint->endpointAddress);
+    view.linkTo (processorAddress);
+
+    view.link->getResourcesListener().registerListener (resources::trackName, "peer",
+                                                        [] (const auto& name) { print ("track " + name); });
+
+    view.link->getActionsReceiver().registerHandler (actions::enqueueNotification, "peer",
+                                                     [] (const auto&, const auto& title, const auto&...)
+                                                     { print ("notification " + title); });
+
+    obeyCommands (view.link->getParameters(),
+                  [&] (char command)
+                  {
+                      if (command == 'd')
+                          test::drag (view.link->getParameters(), "ducking", { 70.0f, 71.0f });
+                      else if (command == 's')
+                          view.link->getParameters().setValue ("sidechain_monitoring_enabled", true);
+                      else if (command == 'c')
+                          view.link->getActionsSender().issueAction (actions::confirmNotification, 42);
+                  });
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc > 1)
+        runView (argv[1]);
+    else
+        runProcessor();
+}

@@ -1,0 +1,70 @@
+#include "vexa/links/remote/ProcessorEndpoint.h"
+
+#include "vexa/links/remote/RemoteEndpointLinks.h"
+
+#include <stdexcept>
+
+namespace vexa::network
+{
+ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
+                                      std::string_view endpointId,
+                                      ProcessorSideViewLinkManager& viewLinks,
+                                      Resources::Listener& resources,
+                                      auto_generated::Parameters& parameters,
+                                      ChannelMonitoringClient::Callback onChannelStateChanged)
+    : Endpoint (owner, EndpointType::remote, endpointId, makeEndpointAddress (owner, endpointId)),
+      resourceForwarder (std::in_place, resources),
+      channelMonitoring (*this, std::move (onChannelStateChanged)),
+      parameterService (std::in_place, parameters),
+      viewLinkManager (viewLinks)
+{
+    parameterService->sendsAllValuesToNewClients = true;
+
+    const std::initializer_list<EndpointService*> services { &connectionService, &actionsService, &*parameterService };
+    server.emplace (endpointAddress, services);
+}
+
+void ProcessorEndpoint::closeLinks()
+{
+    server.reset();
+
+    while (! disconnectFunctions.empty())
+        disconnect (disconnectFunctions.begin()->first);
+
+    parameterService.reset();
+    resourceForwarder.reset();
+}
+
+void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view)
+{
+    const auto channel = createLocalChannel (view->endpointAddress);
+
+    if (channel == nullptr)
+        throw std::invalid_argument ("A view has to listen on a unix-domain socket");
+
+    disconnect (view->id);
+
+    channelMonitoring.connectToRemoteListener (channel, view);
+    const auto* resourceStub = resourceForwarder->addResourceStub (channel);
+    auto sender = actionsService.createSender (channel);
+    const auto* parameterClient = parameterService->addClient (channel);
+
+    const auto link = std::make_shared<ProcessorToViewEndpointLink> (*this, *view, std::move (sender));
+    viewLinkManager.addViewLink (link);
+
+    disconnectFunctions[view->id] = [=, this]
+    {
+        channelMonitoring.disconnectFromRemoteListener (*channel);
+        viewLinkManager.removeViewLink (link.get());
+        link->breakLink();
+        resourceForwarder->removeResourceStub (resourceStub);
+        parameterService->removeClient (parameterClient);
+    };
+}
+
+void ProcessorEndpoint::disconnect (const std::string& viewId)
+{
+    if (const auto entry = disconnectFunctions.extract (viewId))
+        entry.mapped()();
+}
+} // namespace vexa::network

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "vexa/links/Entity.h"
+#include "vexa/links/ProcessorSideViewLinkManager.h"
+#include "vexa/links/remote/rpc/Channels.h"
+#include "vexa/links/remote/rpc/GrpcServerHolder.h"
+#include "vexa/links/remote/services/ActionsClientAndService.h"
+#include "vexa/links/remote/services/ConnectionManagementService.h"
+#include "vexa/links/remote/services/ParameterClientAndService.h"
+#include "vexa/links/remote/services/RemoteResources.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace vexa::network
+{
+/** Serves a processor to views in other processes. The processor's parts have to outlive its entity.
+
+    A view's link lasts until the view says goodbye, or connects anew. That of a view which has died stays, and what is
+    sent over it is dropped.
+*/
+class ProcessorEndpoint final : public Endpoint
+{
+public:
+    /** Starts serving. Any thread. Throws if makeEndpointAddress() does, or if the address cannot be bound.
+
+        @param onChannelStateChanged  hears of the connections to the views coming and going
+    */
+    ProcessorEndpoint (Entity& owner,
+                       std::string_view endpointId,
+                       ProcessorSideViewLinkManager& viewLinks,
+                       Resources::Listener& resources,
+                       auto_generated::Parameters& parameters,
+                       ChannelMonitoringClient::Callback onChannelStateChanged = nullptr);
+
+    ~ProcessorEndpoint() override { closeLinks(); }
+
+    /** Where the actions of the remote views arrive. */
+    ActionsReceiver& getActionsReceiver() noexcept { return actionsService; }
+
+    /** Always null: it is the views that make the links. */
+    std::unique_ptr<EndpointLink> connectTo (const EndpointDescription&) override { return nullptr; }
+
+    /** Stops serving for good, and lets go of the processor's parts. Any thread, but not from a listener or a handler
+        that this endpoint is calling. */
+    void closeLinks() override;
+
+private:
+    friend class ConnectionManagementService;
+
+    /** @throws std::invalid_argument if the view's address is not on this machine */
+    void onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view);
+    void onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view) { disconnect (view->id); }
+    void disconnect (const std::string& viewId);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ProcessorEndpoint)
+
+    // Copies of the entity's description keep this endpoint alive, so closeLinks() ends whatever is optional here.
+    std::optional<ResourceForwarder> resourceForwarder;
+    ChannelMonitoringClient channelMonitoring;
+    ActionsClientAndService actionsService { LinkSide::processor };
+    std::optional<ParameterClientAndService> parameterService;
+    std::map<std::string, std::function<void()>> disconnectFunctions;
+    ProcessorSideViewLinkManager& viewLinkManager;
+    ConnectionManagementService connectionService { *this };
+    std::optional<GrpcServerHolder> server;
+};
+} // namespace vexa::network

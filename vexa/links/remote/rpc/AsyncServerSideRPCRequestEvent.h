@@ -1,0 +1,98 @@
+#pragma once
+
+#include "vexa/links/remote/rpc/AsyncGRPCEvent.h"
+#include "vexa/links/remote/rpc/CallOrder.h"
+#include "vexa/links/remote/rpc/EndpointService.h"
+
+#include <google/protobuf/empty.pb.h>
+#include <grpcpp/server_context.h>
+#include <grpcpp/support/async_unary_call.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace vexa::network
+{
+/** Waits for one call of a unary method, has it handled, and answers it. Its successor waits for the next.
+
+    A handler refuses a call by throwing: the caller gets NOT_FOUND for std::out_of_range, INVALID_ARGUMENT for
+    std::invalid_argument and INTERNAL for anything else.
+
+    @tparam requestMethod  the generated member of the service that asks for the method's next call
+*/
+template <typename Service, typename Request, auto requestMethod>
+class AsyncServerSideRPCRequestEvent final : public AsyncGRPCEvent
+{
+public:
+    using Handler = std::function<void (const Request&)>;
+
+    static void arm (const EndpointService& owner, Service& service, Handler handler)
+    {
+        auto* event = new AsyncServerSideRPCRequestEvent (owner, service, std::move (handler));
+        auto* queue = owner.completionQueue;
+        (service.*requestMethod) (&event->context, &event->request, &event->responder, queue, queue, event->asTag());
+    }
+
+    void handleEvent (bool cancelled) override
+    {
+        if (finished || cancelled)
+        {
+            delete this;
+            return;
+        }
+
+        arm (owner, service, handler);
+        owner.callSorter->admit (getPlace(), [this] (bool isCancelled) { isCancelled ? handleEvent (true) : answer(); });
+    }
+
+private:
+    AsyncServerSideRPCRequestEvent (const EndpointService& part, Service& served, Handler requestHandler)
+        : owner (part),
+          service (served),
+          handler (std::move (requestHandler))
+    {}
+
+    std::string_view getPlace() const
+    {
+        const auto& metadata = context.client_metadata();
+        const auto entry = metadata.find (callPlaceKey);
+        return entry != metadata.end() ? std::string_view (entry->second.data(), entry->second.size()) : "";
+    }
+
+    void answer()
+    {
+        const auto status = callHandler();
+        finished = true;
+        responder.Finish (google::protobuf::Empty(), status, asTag());
+    }
+
+    grpc::Status callHandler() const
+    {
+        try
+        {
+            handler (request);
+            return grpc::Status::OK;
+        }
+        catch (const std::out_of_range& error)
+        {
+            return { grpc::StatusCode::NOT_FOUND, error.what() };
+        }
+        catch (const std::invalid_argument& error)
+        {
+            return { grpc::StatusCode::INVALID_ARGUMENT, error.what() };
+        }
+        catch (...)
+        {
+            return { grpc::StatusCode::INTERNAL, "The handler failed" };
+        }
+    }
+
+    const EndpointService& owner;
+    Service& service;
+    bool finished = false;
+    grpc::ServerContext context;
+    Request request;
+    grpc::ServerAsyncResponseWriter<google::protobuf::Empty> responder { &context };
+    const Handler handler;
+};
+} // namespace vexa::network

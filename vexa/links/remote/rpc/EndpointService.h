@@ -1,0 +1,22 @@
+#pragma once
+
+#include "vexa/links/remote/rpc/ForwardDeclarations.h"
+
+namespace vexa::network
+{
+/** One of the gRPC services that an endpoint serves. It has to outlive its GrpcServerHolder. */
+class EndpointService
+{
+public:
+    virtual ~EndpointService() = default;
+
+    virtual grpc::Service& getGrpcService() = 0;
+
+    /** Starts waiting on completionQueue for the first call of each method. */
+    virtual void enqueueFirstJob() = 0;
+
+    /** Both are null until the server has been built. */
+    grpc::ServerCompletionQueue* completionQueue = nullptr;
+    CallSorter* callSorter = nullptr;
+};
+} // namespace vexa::network

@@ -1,0 +1,146 @@
+#include "vexa/links/remote/rpc/GrpcServerHolder.h"
+
+#include "vexa/core/threading/MessageThreadTimer.h"
+#include "vexa/links/remote/rpc/AsyncGRPCEvent.h"
+
+#include <grpcpp/security/server_credentials.h>
+#include <grpcpp/server.h>
+#include <grpcpp/server_builder.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vexa::network
+{
+namespace
+{
+constexpr int pollIntervalMs = 100;
+constexpr std::chrono::seconds shutdownDeadline { 1 };
+
+/** Frees every event of a queue, until that has been shut down and is empty. */
+void drainCompletionQueue (grpc::ServerCompletionQueue& queue)
+{
+    void* tag = nullptr;
+    bool succeeded = false;
+
+    while (queue.Next (&tag, &succeeded))
+        AsyncGRPCEvent::fromTag (tag).handleEvent (true);
+}
+} // namespace
+
+/** Handles the calls of all the servers in the process, on the message thread. */
+class CompletionQueuesWithHandlerTimer
+{
+public:
+    using QueuePointer = std::unique_ptr<grpc::ServerCompletionQueue>;
+
+    CompletionQueuesWithHandlerTimer() { timer.start (pollIntervalMs); }
+
+    void addQueue (QueuePointer queue, CallSorter& sorter)
+    {
+        const std::scoped_lock lock (mutex);
+        queues.push_back ({ std::move (queue), &sorter });
+    }
+
+    QueuePointer removeQueue (const grpc::ServerCompletionQueue* queue)
+    {
+        const std::scoped_lock lock (mutex);
+
+        const auto entry = std::find_if (queues.begin(), queues.end(), [queue] (const auto& each) { return each.queue.get() == queue; });
+        auto removed = std::move (entry->queue);
+        queues.erase (entry);
+        return removed;
+    }
+
+private:
+    struct Entry
+    {
+        QueuePointer queue;
+        CallSorter* sorter;
+    };
+
+    void timerCallback()
+    {
+        const std::scoped_lock lock (mutex);
+
+        // A handler may add or remove other servers. A queue that is passed over then has its turn with the next tick.
+        for (std::size_t i = 0; i < queues.size(); ++i)
+            poll (*queues[i].queue, *queues[i].sorter);
+    }
+
+    static void poll (grpc::ServerCompletionQueue& queue, CallSorter& sorter)
+    {
+        void* tag = nullptr;
+        bool succeeded = false;
+
+        while (queue.AsyncNext (&tag, &succeeded, std::chrono::system_clock::now()) == grpc::CompletionQueue::GOT_EVENT)
+            AsyncGRPCEvent::fromTag (tag).handleEvent (! succeeded);
+
+        sorter.pollFinished();
+    }
+
+    std::recursive_mutex mutex;
+    std::vector<Entry> queues;
+    MessageThreadTimer timer { [this] { timerCallback(); } };
+};
+
+//==============================================================================
+GrpcServerHolder::GrpcServerHolder (const std::string& address, std::initializer_list<EndpointService*> services)
+{
+    grpc::ServerBuilder builder;
+
+    for (auto* service : services)
+        builder.RegisterService (&service->getGrpcService());
+
+    auto newQueue = builder.AddCompletionQueue();
+    queue = newQueue.get();
+
+    try
+    {
+        socketFile.emplace (address,
+                            [&] (const std::string& addressToBind)
+                            {
+                                builder.AddListeningPort (addressToBind, grpc::InsecureServerCredentials());
+                                server = builder.BuildAndStart();
+                                return server != nullptr;
+                            });
+    }
+    catch (...)
+    {
+        shutDown (std::move (newQueue));
+        throw;
+    }
+
+    for (auto* service : services)
+    {
+        service->completionQueue = queue;
+        service->callSorter = &callSorter;
+        service->enqueueFirstJob();
+    }
+
+    poller->addQueue (std::move (newQueue), callSorter);
+}
+
+GrpcServerHolder::~GrpcServerHolder()
+{
+    socketFile.reset();
+    shutDown (poller->removeQueue (queue));
+}
+
+void GrpcServerHolder::shutDown (std::unique_ptr<grpc::ServerCompletionQueue> ownedQueue)
+{
+    // The server waits until the events have let go of their calls, so they have to be freed meanwhile.
+    callSorter.cancelAll();
+    std::thread drain (drainCompletionQueue, std::ref (*ownedQueue));
+
+    if (server != nullptr)
+        server->Shutdown (std::chrono::system_clock::now() + shutdownDeadline);
+
+    ownedQueue->Shutdown();
+    drain.join();
+    server.reset();
+}
+} // namespace vexa::network

@@ -1,0 +1,183 @@
+#include "vexa/links/remote/services/ParameterClientAndService.h"
+
+#include "vexa/links/remote/rpc/AsyncServerSideRPCRequestEvent.h"
+#include "vexa/links/remote/rpc/ServiceClient.h"
+
+namespace vexa::network
+{
+namespace
+{
+void writeValue (wire::Parameter& message, const ParameterValue& value)
+{
+    if (const auto* number = std::get_if<float> (&value))
+        message.set_as_float (*number);
+    else if (const auto* index = std::get_if<int> (&value))
+        message.set_as_int32 (*index);
+    else
+        message.set_as_bool (std::get<bool> (value));
+}
+
+void writeGesture (wire::Parameter& message, ParameterGestureHint hint)
+{
+    message.set_as_parameter_gesture_hint (hint == ParameterGestureHint::startOfGesture ? wire::start_of_gesture
+                                                                                        : wire::end_of_gesture);
+}
+
+ParameterGestureHint readGesture (const wire::Parameter& message)
+{
+    return message.as_parameter_gesture_hint() == wire::start_of_gesture ? ParameterGestureHint::startOfGesture
+                                                                         : ParameterGestureHint::endOfGesture;
+}
+} // namespace
+
+struct ParameterClientAndService::Service final : wire::ParameterListener::AsyncService
+{};
+
+class ParameterClientAndService::ScopedRemoteChange
+{
+public:
+    explicit ScopedRemoteChange (ParameterClientAndService& owner) noexcept
+        : thread (owner.applyingRemoteChange),
+          previous (thread.exchange (std::this_thread::get_id()))
+    {}
+
+    ~ScopedRemoteChange() { thread = previous; }
+
+private:
+    std::atomic<std::thread::id>& thread;
+    const std::thread::id previous;
+};
+
+//==============================================================================
+ParameterClientAndService::ParameterClientAndService (auto_generated::Parameters& parameterSet)
+    : MemoryParameterLink (parameterSet, NotYetListening()),
+      linkedSet (parameterSet),
+      service (std::make_unique<Service>())
+{
+    startListening();
+}
+
+ParameterClientAndService::~ParameterClientAndService()
+{
+    stopListening();
+    shutDownQueue();
+}
+
+const ParameterClientAndService::Client* ParameterClientAndService::addClient (const std::shared_ptr<grpc::Channel>& channel)
+{
+    const std::scoped_lock lock (clientsMutex);
+    auto& client = *clients.emplace_back (std::make_unique<Client> (channel));
+
+    // Before the values are read, so that no change falls between the two.
+    hasClients = true;
+
+    if (sendsAllValuesToNewClients)
+        client.call (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, *linkedSet.getAllParameterValues());
+
+    return &client;
+}
+
+void ParameterClientAndService::removeClient (const Client* client)
+{
+    const std::scoped_lock lock (clientsMutex);
+    std::erase_if (clients, [client] (const auto& kept) { return kept.get() == client; });
+    hasClients = ! clients.empty();
+}
+
+//==============================================================================
+// The peers are told first, since a local listener may answer one change with another.
+void ParameterClientAndService::parameterGestureBegan (std::string_view id)
+{
+    forward ({ id, ParameterGestureHint::startOfGesture });
+    MemoryParameterLink::parameterGestureBegan (id);
+}
+
+void ParameterClientAndService::parameterGestureEnded (std::string_view id)
+{
+    forward ({ id, ParameterGestureHint::endOfGesture });
+    MemoryParameterLink::parameterGestureEnded (id);
+}
+
+void ParameterClientAndService::parameterValueChanged (std::string_view id, const ParameterValue& value)
+{
+    forward ({ id, std::nullopt });
+    MemoryParameterLink::parameterValueChanged (id, value);
+}
+
+void ParameterClientAndService::forward (Change change)
+{
+    if (! hasClients || applyingRemoteChange.load() == std::this_thread::get_id())
+        return;
+
+    if (messageThread.isCurrent())
+        processItem (change);
+    else
+        enqueue (change);
+}
+
+void ParameterClientAndService::processItem (Change change)
+{
+    messageThread.setToCurrent();
+
+    wire::Parameter message;
+    message.set_id (std::string (change.id));
+
+    if (change.gesture.has_value())
+        writeGesture (message, *change.gesture);
+    else
+        writeValue (message, getValue (change.id));
+
+    sendToClients (message);
+}
+
+void ParameterClientAndService::sendToClients (const wire::Parameter& message)
+{
+    const std::scoped_lock lock (clientsMutex);
+
+    for (const auto& client : clients)
+        client->call (&wire::ParameterListener::Stub::Asyncparameter_value_changed, message);
+}
+
+//==============================================================================
+grpc::Service& ParameterClientAndService::getGrpcService()
+{
+    return *service;
+}
+
+void ParameterClientAndService::enqueueFirstJob()
+{
+    using AllValues = proto::auto_generated::AllParameterValues;
+    const auto handler = [this] (const auto& request) { receive (request); };
+
+    AsyncServerSideRPCRequestEvent<Service, wire::Parameter, &Service::Requestparameter_value_changed>::arm (
+        *this, *service, handler);
+
+    AsyncServerSideRPCRequestEvent<Service, AllValues, &Service::Requestupdate_all_parameters>::arm (
+        *this, *service, handler);
+}
+
+void ParameterClientAndService::receive (const wire::Parameter& message)
+{
+    const auto& id = message.id();
+
+    if (linkedSet.find (id) == nullptr)
+        throw std::out_of_range ("There is no such parameter");
+
+    const ScopedRemoteChange remoteChange (*this);
+
+    switch (message.value_case())
+    {
+        case wire::Parameter::kAsParameterGestureHint: notifyGesture (id, readGesture (message)); break;
+        case wire::Parameter::kAsFloat: setValue (id, message.as_float()); break;
+        case wire::Parameter::kAsInt32: setValue (id, message.as_int32()); break;
+        case wire::Parameter::kAsBool: setValue (id, message.as_bool()); break;
+        case wire::Parameter::VALUE_NOT_SET: break;
+    }
+}
+
+void ParameterClientAndService::receive (const proto::auto_generated::AllParameterValues& values)
+{
+    const ScopedRemoteChange remoteChange (*this);
+    linkedSet.setAllParameterValues (values);
+}
+} // namespace vexa::network

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "vexa/core/threading/LastSeenMessageThread.h"
+#include "vexa/core/threading/MessageThreadExecutionQueue.h"
+#include "vexa/links/memory/MemoryParameterLink.h"
+#include "vexa/links/remote/rpc/CompletionQueueWithHandlerThread.h"
+#include "vexa/links/remote/rpc/EndpointService.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vexa::network
+{
+namespace detail
+{
+/** Carries no value, so that the changes of one parameter collapse while they wait and the newest value is sent. */
+struct OutgoingParameterChange
+{
+    bool operator== (const OutgoingParameterChange&) const = default;
+
+    std::string_view id;
+
+    /** Empty for a change of the value. */
+    std::optional<ParameterGestureHint> gesture;
+};
+} // namespace detail
+
+/** Keeps a parameter set in step with those of its peers, and is the ParameterLink to it.
+
+    Local changes go to every client; those from other threads, such as the audio thread, by way of the message thread.
+    What a peer sends is applied and not passed on. The parameters have to outlive this object.
+*/
+class ParameterClientAndService final : public MemoryParameterLink,
+                                        public EndpointService,
+                                        private MessageThreadExecutionQueue<detail::OutgoingParameterChange>
+{
+public:
+    using Client = ServiceClient<wire::ParameterListener>;
+
+    explicit ParameterClientAndService (auto_generated::Parameters& parameterSet);
+    ~ParameterClientAndService() override;
+
+    /** Any thread but the audio thread. The result is good for removeClient(). */
+    const Client* addClient (const std::shared_ptr<grpc::Channel>& channel);
+    void removeClient (const Client* client);
+
+    ParameterInstanceBase* getParameterInstance (std::string_view) const override { return nullptr; }
+
+    void parameterGestureBegan (std::string_view id) override;
+    void parameterGestureEnded (std::string_view id) override;
+    void parameterValueChanged (std::string_view id, const ParameterValue& value) override;
+
+    grpc::Service& getGrpcService() override;
+    void enqueueFirstJob() override;
+
+    /** Whether a client gets all the values before any change. Set it before the first is added. */
+    bool sendsAllValuesToNewClients = false;
+
+private:
+    using Change = detail::OutgoingParameterChange;
+    struct Service;
+    class ScopedRemoteChange;
+
+    void forward (Change change);
+    void processItem (Change change) override;
+    void sendToClients (const wire::Parameter& message);
+    void receive (const wire::Parameter& message);
+    void receive (const proto::auto_generated::AllParameterValues& values);
+
+    const SharedClientQueue clientQueue;
+    auto_generated::Parameters& linkedSet;
+    const std::unique_ptr<Service> service;
+
+    std::mutex clientsMutex;
+    std::vector<std::unique_ptr<Client>> clients;
+    std::atomic<bool> hasClients { false };
+
+    /** The thread that is doing so, if any. What another one changes meanwhile is no echo. */
+    std::atomic<std::thread::id> applyingRemoteChange;
+    LastSeenMessageThread messageThread;
+};
+} // namespace vexa::network
