@@ -155,7 +155,8 @@ TEST_F (Wire, AnActionIsCheckedBeforeAnyHandlerSeesItAndAHandlerMayThrow)
     };
 
     for (const auto& [arguments, status] : cases)
-        EXPECT_EQ (call<Action> (*endpoint, actionPath, "id: 'notifications::confirm_notification' " + arguments), status)
+        EXPECT_EQ (call<Action> (*endpoint, actionPath, "id: 'notifications::confirm_notification' " + arguments),
+                   status)
             << arguments;
 
     EXPECT_EQ (call<Action> (*endpoint, actionPath, "id: 'unheard of'"), StatusCode::OK);

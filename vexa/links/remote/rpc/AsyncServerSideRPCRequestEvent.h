@@ -42,7 +42,8 @@ public:
         }
 
         arm (owner, service, handler);
-        owner.callSorter->admit (getPlace(), [this] (bool isCancelled) { isCancelled ? handleEvent (true) : answer(); });
+        owner.callSorter->admit (getPlace(),
+                                 [this] (bool isCancelled) { isCancelled ? handleEvent (true) : answer(); });
     }
 
 private:

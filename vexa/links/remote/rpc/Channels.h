@@ -20,10 +20,8 @@ class ChannelMonitoringClient
 {
 public:
     /** Called on the client queue's thread. */
-    using Callback = std::function<void (grpc::Channel&,
-                                         grpc_connectivity_state,
-                                         const EndpointDescription& local,
-                                         const EndpointDescription& remote)>;
+    using Callback = std::function<void (
+        grpc::Channel&, grpc_connectivity_state, const EndpointDescription& local, const EndpointDescription& remote)>;
 
     /** The callback may be empty. */
     ChannelMonitoringClient (const Endpoint& owner, Callback callback);

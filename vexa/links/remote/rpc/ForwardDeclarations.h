@@ -2,8 +2,8 @@
 
 #include "vexa/proto/ForwardDeclarations.h"
 
-// gRPC's headers are slow to compile, so ours name its classes through this one. The two exceptions, ServiceClient.h and
-// AsyncServerSideRPCRequestEvent.h, are for the source files of the services alone.
+// gRPC's headers are slow to compile, so ours name its classes through this one. The two exceptions, ServiceClient.h
+// and AsyncServerSideRPCRequestEvent.h, are for the source files of the services alone.
 
 namespace grpc
 {

@@ -49,7 +49,8 @@ public:
     {
         const std::scoped_lock lock (mutex);
 
-        const auto entry = std::find_if (queues.begin(), queues.end(), [queue] (const auto& each) { return each.queue.get() == queue; });
+        const auto entry = std::find_if (queues.begin(), queues.end(),
+                                         [queue] (const auto& each) { return each.queue.get() == queue; });
         auto removed = std::move (entry->queue);
         queues.erase (entry);
         return removed;

@@ -14,8 +14,7 @@ class ServiceClient
 {
 public:
     /** @param sharedSequence  keeps the calls in order with those of other clients of the same peer */
-    explicit ServiceClient (const std::shared_ptr<grpc::Channel>& channel,
-                            CallSequence* sharedSequence = nullptr)
+    explicit ServiceClient (const std::shared_ptr<grpc::Channel>& channel, CallSequence* sharedSequence = nullptr)
         : stub (channel),
           sequence (sharedSequence != nullptr ? *sharedSequence : ownSequence)
     {}

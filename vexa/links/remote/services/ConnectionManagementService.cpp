@@ -31,7 +31,8 @@ void ConnectionManagementService::enqueueFirstJob()
 
     AsyncServerSideRPCRequestEvent<Service, Request, &Service::Requestdisconnect_from>::arm (
         *this, *service,
-        [this] (const Request& view) { endpoint.onRemoteEndpointDisconnected (EndpointDescription::fromProto (view)); });
+        [this] (const Request& view)
+        { endpoint.onRemoteEndpointDisconnected (EndpointDescription::fromProto (view)); });
 }
 
 //==============================================================================

@@ -22,7 +22,8 @@ public:
     class Announcement
     {
     public:
-        /** @param order  shared by all that this view announces to this processor, lest an old goodbye end a new link */
+        /** @param order  shared by all that this view announces to this processor, lest an old goodbye end a new link
+         */
         Announcement (const Endpoint& view, const std::shared_ptr<grpc::Channel>& channel, CallSequence& order);
         ~Announcement();
 

@@ -63,7 +63,8 @@ ParameterClientAndService::~ParameterClientAndService()
     shutDownQueue();
 }
 
-const ParameterClientAndService::Client* ParameterClientAndService::addClient (const std::shared_ptr<grpc::Channel>& channel)
+const ParameterClientAndService::Client*
+ParameterClientAndService::addClient (const std::shared_ptr<grpc::Channel>& channel)
 {
     const std::scoped_lock lock (clientsMutex);
     auto& client = *clients.emplace_back (std::make_unique<Client> (channel));
@@ -152,8 +153,8 @@ void ParameterClientAndService::enqueueFirstJob()
     AsyncServerSideRPCRequestEvent<Service, wire::Parameter, &Service::Requestparameter_value_changed>::arm (
         *this, *service, handler);
 
-    AsyncServerSideRPCRequestEvent<Service, AllValues, &Service::Requestupdate_all_parameters>::arm (
-        *this, *service, handler);
+    AsyncServerSideRPCRequestEvent<Service, AllValues, &Service::Requestupdate_all_parameters>::arm (*this, *service,
+                                                                                                     handler);
 }
 
 void ParameterClientAndService::receive (const wire::Parameter& message)
