@@ -9,12 +9,16 @@ namespace tarn::dsp
     The processor sees its frames unwindowed, so that it measures true levels. They fade into each other afterwards.
 
     FrameProcessor has `FrameLayout prepare (const ExtendedProcessSpec&)`, `reset()` and
-    `process (const juce::dsp::ProcessContextReplacing<float>&)`.
+    `process (const juce::dsp::ProcessContextReplacing<Sample>&)`.
 */
-template <typename FrameProcessor>
+template <typename FrameProcessor, typename Sample = float>
 class FrameHost
 {
 public:
+    template <typename... Arguments>
+    explicit FrameHost (Arguments&... arguments) : frameProcessor (arguments...)
+    {}
+
     /** Allocates. */
     void prepare (const ExtendedProcessSpec& spec)
     {
@@ -30,9 +34,9 @@ public:
     }
 
     /** Audio thread. In place, for blocks of any length. */
-    void process (const juce::dsp::AudioBlock<float>& block) noexcept
+    void process (const juce::dsp::AudioBlock<Sample>& block) noexcept
     {
-        frames.process (block, [this] (juce::dsp::AudioBlock<float> frame)
+        frames.process (block, [this] (juce::dsp::AudioBlock<Sample> frame)
                         { frameProcessor.process (juce::dsp::ProcessContextReplacing (frame)); });
     }
 
@@ -41,6 +45,6 @@ public:
     FrameProcessor frameProcessor;
 
 private:
-    FrameOverlapAdder<float> frames;
+    FrameOverlapAdder<Sample> frames;
 };
 } // namespace tarn::dsp

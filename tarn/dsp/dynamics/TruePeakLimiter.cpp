@@ -85,7 +85,7 @@ lumio::Span<SampleType> TruePeakLimiter<SampleType>::PeakHistory::advance (std::
 }
 
 template <typename SampleType>
-void TruePeakLimiter<SampleType>::Detector::prepare (const ExtendedProcessSpec& spec, std::size_t factor)
+FrameLayout TruePeakLimiter<SampleType>::TruePeakDetector::prepare (const ExtendedProcessSpec& spec)
 {
     const auto numPeaks = std::is_same_v<SampleType, Lanes>
                               ? std::min (spec.getNumScalarChannels(), spec.numChannels * Lanes::size())
@@ -93,30 +93,24 @@ void TruePeakLimiter<SampleType>::Detector::prepare (const ExtendedProcessSpec& 
 
     peaks.assign (numPeaks, 0.0f);
     clampedPeaks.assign (numPeaks, 0.0f);
-    frames.prepare (spec.numChannels, frameLength * factor, hopSize * factor);
+    return { .frameLength = frameLength * factor, .hopLength = hopSize * factor };
 }
 
 template <typename SampleType>
-void TruePeakLimiter<SampleType>::Detector::process (const Block& upsampled,
-                                                     PeakHistory& history,
-                                                     juce::ListenerList<Listener>& listeners) noexcept
+void TruePeakLimiter<SampleType>::TruePeakDetector::process (const Context& context) noexcept
 {
-    frames.process (upsampled,
-                    [&] (const Block& frame)
-                    {
-                        const auto channelPeaks = history.nextToWrite();
-                        channelPeaks.fill (SampleType (0.0f));
+    const auto& frame = context.getOutputBlock();
+    const auto channelPeaks = history.nextToWrite();
+    channelPeaks.fill (SampleType (0.0f));
 
-                        for (std::size_t channel = 0; channel < frame.getNumChannels(); ++channel)
-                            channelPeaks[channel] = largestMagnitude (channelOf (frame, channel)) * peakMargin;
+    for (std::size_t channel = 0; channel < std::min (frame.getNumChannels(), channelPeaks.size()); ++channel)
+        channelPeaks[channel] = largestMagnitude (channelOf (frame, channel)) * peakMargin;
 
-                        report (channelPeaks, listeners);
-                    });
+    report (channelPeaks);
 }
 
 template <typename SampleType>
-void TruePeakLimiter<SampleType>::Detector::report (lumio::Span<const SampleType> channelPeaks,
-                                                    juce::ListenerList<Listener>& listeners) noexcept
+void TruePeakLimiter<SampleType>::TruePeakDetector::report (lumio::Span<const SampleType> channelPeaks) noexcept
 {
     if constexpr (std::is_same_v<SampleType, Lanes>)
         copyFromLanes (channelPeaks.data(), peaks);
@@ -127,34 +121,42 @@ void TruePeakLimiter<SampleType>::Detector::report (lumio::Span<const SampleType
                             [limit = ceiling.load (std::memory_order_relaxed)] (float peak)
                             { return std::min (peak, limit); });
 
-    listeners.call ([this] (Listener& listener) { listener.truePeaksMeasured (peaks, clampedPeaks); });
+    listenerList.call ([this] (Listener& listener) { listener.truePeaksMeasured (peaks, clampedPeaks); });
 
     if (std::ranges::all_of (clampedPeaks, [] (float peak) { return peak > overloadGain; }))
-        listeners.call ([this] (Listener& listener) { listener.truePeakOverload (peaks, clampedPeaks); });
+        listenerList.call ([this] (Listener& listener) { listener.truePeakOverload (peaks, clampedPeaks); });
 }
 
 template <typename SampleType>
-void TruePeakLimiter<SampleType>::GainStage::prepare (const ExtendedProcessSpec& spec)
+FrameLayout TruePeakLimiter<SampleType>::PeakGain::prepare (const ExtendedProcessSpec&) const noexcept
 {
-    frames.prepare (spec.numChannels, frameLength, hopSize);
+    return { .frameLength = frameLength, .hopLength = hopSize };
 }
 
 template <typename SampleType>
-void TruePeakLimiter<SampleType>::GainStage::process (const Block& block, PeakHistory& history) noexcept
+void TruePeakLimiter<SampleType>::PeakGain::process (const Context& context) noexcept
 {
-    frames.process (block, [&] (const Block& frame) { limit (frame, history.nextToRead()); });
-}
-
-template <typename SampleType>
-void TruePeakLimiter<SampleType>::GainStage::limit (const Block& frame,
-                                                    lumio::Span<const SampleType> channelPeaks) const noexcept
-{
+    const auto& frame = context.getOutputBlock();
+    const auto channelPeaks = history.nextToRead();
     const auto currentThreshold = threshold.load (std::memory_order_relaxed);
 
-    for (std::size_t channel = 0; channel < frame.getNumChannels(); ++channel)
+    for (std::size_t channel = 0; channel < std::min (frame.getNumChannels(), channelPeaks.size()); ++channel)
         if (const auto gain = limitingGain (channelPeaks[channel], currentThreshold); gain != SampleType (1.0f))
             for (auto& sample : channelOf (frame, channel))
                 sample *= gain;
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::Detector::prepare (const ExtendedProcessSpec& spec)
+{
+    const auto layout = frameProcessor.prepare (spec);
+    frames.prepare (spec.numChannels, layout.frameLength, layout.hopLength);
+}
+
+template <typename SampleType>
+void TruePeakLimiter<SampleType>::Detector::process (const Block& upsampled) noexcept
+{
+    frames.process (upsampled, [this] (Block frame) { frameProcessor.process (frame); });
 }
 
 template <typename SampleType>
@@ -165,7 +167,8 @@ void TruePeakLimiter<SampleType>::prepare (const ExtendedProcessSpec& spec)
     resampler.prepare (spec.withResamplingFactor (static_cast<int> (factor)));
     delay.prepare (spec.numChannels, static_cast<std::size_t> (resampler.getLatencyInSamples()));
     gainStage.prepare (spec);
-    detector.prepare (spec, factor);
+    detector.frameProcessor.setFactor (factor);
+    detector.prepare (spec);
     history.prepare ((spec.maximumBlockSize + hopSize - 1) / hopSize + 2, spec.numChannels);
     maximumBlockSize = spec.maximumBlockSize;
 }
@@ -174,12 +177,12 @@ template <typename SampleType>
 void TruePeakLimiter<SampleType>::setThresholdDecibels (float decibels) noexcept
 {
     const auto gain = decibelsToGain (decibels);
-    gainStage.setThreshold (gain);
-    detector.setCeiling (gain);
+    gainStage.frameProcessor.setThreshold (gain);
+    detector.frameProcessor.setCeiling (gain);
 }
 
 template <typename SampleType>
-void TruePeakLimiter<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
+void TruePeakLimiter<SampleType>::process (const Context& context) noexcept
 {
     if (resetRequested.exchange (false))
     {
@@ -194,9 +197,9 @@ void TruePeakLimiter<SampleType>::process (const juce::dsp::ProcessContextReplac
     forEachPieceOf (context.getOutputBlock(), maximumBlockSize,
                     [this] (const Block& piece)
                     {
-                        detector.process (resampler.processUp (piece), history, listeners);
+                        detector.process (resampler.processUp (piece));
                         delay.process (piece);
-                        gainStage.process (piece, history);
+                        gainStage.process (piece);
                     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tarn/dsp/buffers/FrameCollector.h"
-#include "tarn/dsp/buffers/FrameOverlapAdder.h"
 #include "tarn/dsp/buffers/WholeSampleDelay.h"
+#include "tarn/dsp/dynamics/FrameHost.h"
 #include "tarn/dsp/resampling/Resampler.h"
 
 #include <atomic>
@@ -15,12 +15,17 @@ namespace tarn::dsp
 
     It measures overlapping frames of 32 samples at 176.4 kHz or more, turns down those of the delayed signal that are
     too high, and adds the frames together again. Each channel, and each lane, is limited on its own.
+    On white noise, a meter with a shorter interpolator can read the result up to 1 dB above the threshold.
+
     SampleType is float or juce::dsp::SIMDRegister<float>.
 */
 template <typename SampleType>
 class TruePeakLimiter
 {
 public:
+    using Block = juce::dsp::AudioBlock<SampleType>;
+    using Context = juce::dsp::ProcessContextReplacing<SampleType>;
+
     /** Called on the audio thread. The peaks are linear, one for each scalar channel, and measured before limiting;
         the clamped ones are at most the threshold.
     */
@@ -52,12 +57,11 @@ public:
     void setThresholdDecibels (float decibels) noexcept;
 
     /** Audio thread. A bypassed block is left alone, without the delay. */
-    void process (const juce::dsp::ProcessContextReplacing<SampleType>&) noexcept;
+    void process (const Context&) noexcept;
 
     float getLatencyInSamples() const noexcept;
 
-private:
-    using Block = juce::dsp::AudioBlock<SampleType>;
+    // What the limiter is made of.
 
     /** The peaks of each block channel, frame by frame, on their way from the detector to the gain stage. */
     class PeakHistory
@@ -76,43 +80,77 @@ private:
         std::size_t writeIndex = 0, readIndex = 0;
     };
 
-    /** Measures the frames of the up-sampled signal. */
-    class Detector
+    /** Measures one frame of the up-sampled signal, for the history and for the listeners. */
+    class TruePeakDetector
     {
     public:
-        void prepare (const ExtendedProcessSpec&, std::size_t factor);
+        TruePeakDetector (PeakHistory& historyToFill, juce::ListenerList<Listener>& listenersToTell) noexcept
+            : history (historyToFill),
+              listenerList (listenersToTell)
+        {}
+
+        /** How many times the signal is up-sampled. Counts from the next prepare on. */
+        void setFactor (std::size_t newFactor) noexcept { factor = newFactor; }
+
+        /** Any thread. A linear level, to which the reported peaks are clamped. */
         void setCeiling (float gain) noexcept { ceiling.store (gain, std::memory_order_relaxed); }
-        void process (const Block& upsampled, PeakHistory&, juce::ListenerList<Listener>&) noexcept;
+
+        /** Allocates. */
+        FrameLayout prepare (const ExtendedProcessSpec&);
+        void process (const Context& frame) noexcept;
 
     private:
-        void report (lumio::Span<const SampleType> channelPeaks, juce::ListenerList<Listener>&) noexcept;
+        void report (lumio::Span<const SampleType> channelPeaks) noexcept;
 
-        FrameCollector<SampleType> frames;
+        PeakHistory& history;
+        juce::ListenerList<Listener>& listenerList;
         std::vector<float> peaks, clampedPeaks;
+        std::size_t factor = 1;
         std::atomic<float> ceiling { 1.0f };
     };
 
-    /** Scales the frames of the delayed signal and adds them together, which takes one frame. */
-    class GainStage
+    /** Turns one frame of the delayed signal down by as much as the next peaks of the history are too high. */
+    class PeakGain
     {
     public:
-        void prepare (const ExtendedProcessSpec&);
+        explicit PeakGain (PeakHistory& historyToRead) noexcept : history (historyToRead) {}
+
+        /** Any thread. A linear level. */
         void setThreshold (float gain) noexcept { threshold.store (gain, std::memory_order_relaxed); }
-        void process (const Block&, PeakHistory&) noexcept;
+
+        FrameLayout prepare (const ExtendedProcessSpec&) const noexcept;
+        void process (const Context& frame) noexcept;
 
     private:
-        void limit (const Block& frame, lumio::Span<const SampleType> channelPeaks) const noexcept;
-
-        FrameOverlapAdder<SampleType> frames;
+        PeakHistory& history;
         std::atomic<float> threshold { 1.0f };
     };
 
+    /** Cuts the up-sampled signal into frames for a TruePeakDetector, and leaves it as it is. */
+    class Detector
+    {
+    public:
+        Detector (PeakHistory& history, juce::ListenerList<Listener>& listeners) : frameProcessor (history, listeners) {}
+
+        /** Allocates. */
+        void prepare (const ExtendedProcessSpec&);
+        void process (const Block& upsampled) noexcept;
+
+        TruePeakDetector frameProcessor;
+
+    private:
+        FrameCollector<SampleType> frames;
+    };
+
+    using GainStage = FrameHost<PeakGain, SampleType>;
+
+private:
     juce::ListenerList<Listener> listeners;
     Resampler<SampleType> resampler;
     WholeSampleDelay<SampleType> delay;
-    Detector detector;
-    GainStage gainStage;
     PeakHistory history;
+    Detector detector { history, listeners };
+    GainStage gainStage { history };
     std::size_t maximumBlockSize = 0;
     std::atomic<bool> resetRequested { false };
 };

@@ -84,10 +84,10 @@ void EBULoudnessMeter::measure (const juce::dsp::AudioBlock<const float>& block)
     peakStage.process (block);
     loudnessStage.process (block);
 
-    while (! loudnessStage.momentaryOutput.isEmpty())
+    for (auto left = loudnessStage.momentaryOutput.getNumPending(); left > 0; --left)
         updateMomentary();
 
-    while (! loudnessStage.shortTermOutput.isEmpty())
+    for (auto left = loudnessStage.shortTermOutput.getNumPending(); left > 0; --left)
         updateShortTerm();
 }
 

@@ -84,7 +84,7 @@ protected:
     virtual void onPeakBlock (const juce::dsp::ProcessContextReplacing<float>&) {}
     virtual void onWeightedBlock (const juce::dsp::ProcessContextReplacing<float>&) {}
 
-    /** These take the next values from the stages, so an override has to call them. */
+    /** Once for each 100 ms. They take the next values from the stages, tell the listeners and integrate. */
     virtual void updateMomentary();
     virtual void updateShortTerm();
 

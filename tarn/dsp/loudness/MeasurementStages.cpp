@@ -29,12 +29,23 @@ std::vector<float> readChannelWeights (const ExtendedProcessSpec& spec)
 
     return weights;
 }
+
+void callIfSet (const MeasurementStage::Hook& hook, juce::dsp::AudioBlock<float> block)
+{
+    if (hook != nullptr)
+        hook (block);
+}
 } // namespace
 
 void MeasurementStage::Output::prepare (std::size_t capacity)
 {
     values.assign (capacity, 0.0f);
     clear();
+}
+
+std::size_t MeasurementStage::Output::getNumPending() const noexcept
+{
+    return writeIndex + (writeIndex < readIndex ? values.size() : 0) - readIndex;
 }
 
 void MeasurementStage::Output::push (float value) noexcept
@@ -58,6 +69,7 @@ void MeasurementStage::prepare (const ExtendedProcessSpec& spec)
     blockValues.fill (silentBlockValue);
     channelWeights = readChannelWeights (spec);
     blocks.prepare (spec.numChannels, blockSize, blockSize);
+    analysisWindow = makeWindow (analysisWindowType, analysisWindowType == WindowType::rectangular ? 0 : blockSize);
 }
 
 void MeasurementStage::reset() noexcept
@@ -75,14 +87,21 @@ void MeasurementStage::process (const juce::dsp::AudioBlock<const float>& input)
 
 void MeasurementStage::addBlock (juce::dsp::AudioBlock<float> block) noexcept
 {
+    callIfSet (beforeAnalysisWindow, block);
+
+    for (std::size_t channel = 0; channel < block.getNumChannels() && ! analysisWindow.empty(); ++channel)
+        channelOf (block, channel) *= analysisWindow;
+
+    callIfSet (afterAnalysisWindow, block);
+
     std::shift_left (blockValues.begin(), blockValues.end(), 1);
     blockValues.back() = measureBlock (block);
 
     momentaryOutput.push (combineBlocks (std::span (blockValues).last (numMomentaryBlocks)));
     shortTermOutput.push (combineBlocks (blockValues));
 
-    if (onBlock)
-        onBlock (block);
+    callIfSet (onBlock, block);
+    callIfSet (afterMeasurement, block);
 }
 
 PeakStage::PeakStage() noexcept : MeasurementStage (silentLevel) {}

@@ -3,6 +3,7 @@
 #include "tarn/dsp/buffers/FrameCollector.h"
 #include "tarn/dsp/core/ConstantMap.h"
 #include "tarn/dsp/loudness/KWeightingFilter.h"
+#include "tarn/dsp/spectral/Windows.h"
 
 #include <array>
 #include <cstddef>
@@ -33,7 +34,7 @@ public:
     public:
         void prepare (std::size_t capacity);
         void clear() noexcept { readIndex = writeIndex = 0; }
-        bool isEmpty() const noexcept { return readIndex == writeIndex; }
+        std::size_t getNumPending() const noexcept;
 
         void push (float value) noexcept;
         float pop() noexcept;
@@ -55,8 +56,15 @@ public:
     /** In samples. */
     std::size_t getBlockSize() const noexcept { return blocks.getFrameLength(); }
 
-    /** Receives each block once it has been measured. */
-    std::function<void (const juce::dsp::ProcessContextReplacing<float>&)> onBlock;
+    using Hook = std::function<void (const juce::dsp::ProcessContextReplacing<float>&)>;
+
+    /** Optional, and called in this order with the stage's copy of each block. The block is measured between the second
+        and the third.
+    */
+    Hook beforeAnalysisWindow, afterAnalysisWindow, onBlock, afterMeasurement;
+
+    /** Counts from the next prepare on. BS.1770 has no window. */
+    WindowType analysisWindowType = WindowType::rectangular;
 
     Output momentaryOutput, shortTermOutput;
 
@@ -76,6 +84,7 @@ private:
 
     const float silentBlockValue;
     FrameCollector<float> blocks;
+    lumio::Vector<float> analysisWindow; // empty if rectangular
     std::array<float, numShortTermBlocks> blockValues {}; // oldest first
 };
 

@@ -29,7 +29,7 @@ using namespace simdConstants;
 
 constexpr int mantissaBits = 23, exponentBias = 127;
 constexpr std::int32_t mantissaMask = 0x007FFFFF, bitsOfOneHalf = 0x3F000000;
-constexpr float oneExponentStep = 1 << mantissaBits;
+constexpr float oneExponentStep = 1 << mantissaBits, exponentOfInfinity = 255.0f;
 constexpr float largestExpArgument = 88.37626f;
 
 /** ln 2 in two parts, of which the first has so few bits that its product with an exponent is exact. */
@@ -136,13 +136,13 @@ Floats fastLog2 (Floats x) noexcept
 
 Floats fastPow2 (Floats p) noexcept
 {
-    const auto limited = atLeast (p.value, -126.0f);
+    const auto limited = atMost (atLeast (p.value, -126.0f), 128.0f);
     const auto whole = smallFloor (limited);
     const auto z = limited - whole;
     const auto biased =
         27.7283669f / (4.84259033f - z) - 5.72592592f - 0.490132421f * z + (float { exponentBias } + whole);
 
-    return Floats (fromBits (truncate (oneExponentStep * biased)));
+    return Floats (fromBits (truncate (oneExponentStep * atMost (biased, exponentOfInfinity))));
 }
 
 Floats fastPow (Floats x, Floats p) noexcept

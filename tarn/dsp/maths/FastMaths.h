@@ -13,7 +13,7 @@ using Ints = juce::dsp::SIMDRegister<std::int32_t>;
 /** Within 2e-4, for x > 0. */
 Floats fastLog2 (Floats x) noexcept;
 
-/** Within 6e-5 of the result, for p < 128. Below -126, p counts as -126. */
+/** Within 6e-5 of the result, and infinite from 128 on. Below -126, p counts as -126. */
 Floats fastPow2 (Floats p) noexcept;
 
 /** From the two above. 0 where x is 0. */

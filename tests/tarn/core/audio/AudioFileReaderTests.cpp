@@ -107,6 +107,13 @@ TEST_F (AsyncAudioFileReaderTest, SaysWhyAFileCannotStart)
     EXPECT_EQ (codeOf (text), Result::unknownFormat);
     EXPECT_EQ (codeOf (write (juce::WavAudioFormat(), "empty.wav", {})), Result::noSamples);
 
+    // A header that announces 2^31 samples of one byte each.
+    const auto huge = folder.getChildFile ("huge.wav");
+    constexpr char header[] = "RIFF\x24\0\0\x80WAVEfmt \x10\0\0\0\1\0\1\0\x80\xbb\0\0\x80\xbb\0\0\1\0\x08\0"
+                              "data\0\0\0\x80";
+    huge.replaceWithData (header, sizeof (header));
+    EXPECT_EQ (codeOf (huge), Result::tooLong);
+
     whenOpened = [] { return 42; };
     EXPECT_EQ (codeOf (file), 42);
 

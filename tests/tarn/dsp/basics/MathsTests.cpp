@@ -84,6 +84,7 @@ TEST (FastMaths, HandlesSignsZerosAndLimits)
     EXPECT_THAT (valuesOf (pow (lanes (0, 0, -2, 2), lanes (0, -1, 2, 0))), ElementsAre (0, 0, limit, 1));
     EXPECT_THAT (valuesOf (powInt (lanes (-2, -2, 0, 2), roundToInt (lanes (3, 2, 1, -1)))),
                  ElementsAre (FloatEq (-8), FloatEq (4), 0, FloatEq (0.5f)));
+    EXPECT_THAT (valuesOf (fastPow2 (lanes (128, 128.5f, 200, INFINITY))), testing::Each (INFINITY));
     EXPECT_EQ (fastPow2 (-200.0f), fastPow2 (-126.0f));
     EXPECT_THAT (valuesOf (copySign (lanes (1, -2, 3, -4), lanes (-0.0f, 1, 1, -1))), ElementsAre (-1, 2, 3, -4));
 

@@ -14,7 +14,7 @@ using namespace test;
 using juce::AudioChannelSet;
 using Meter = EBULoudnessMeter;
 
-// The long signals run at a low rate, to be quick.
+// Where no standard is in question, the signals run at a low rate, to be quick.
 constexpr double lowRate = 8000.0;
 constexpr std::size_t tenthOfASecond = 800;
 
@@ -65,6 +65,12 @@ struct LoudnessMeter : testing::Test
 
     void play (Channels audio, std::size_t blockSize = 1021) { processInBlocks (meter, audio, blockSize); }
 
+    void playTwentyTimes (const Channels& audio)
+    {
+        for (int i = 0; i < 20; ++i)
+            play (audio);
+    }
+
     Recorder heard;
     Meter meter;
 };
@@ -77,10 +83,7 @@ TEST_F (LoudnessMeter, ReadsTheCalibrationToneOfEbuTech3341)
         meter.startIntegration();
 
         // The first three windows are partly empty, so it takes the whole 20 s of the standard's signal.
-        const auto second = stereoTone (1.0, -23.0f, sampleRate);
-
-        for (int i = 0; i < 20; ++i)
-            play (second);
+        playTwentyTimes (stereoTone (1.0, -23.0f, sampleRate));
 
         EXPECT_NEAR (heard.momentary, -23.0, 0.1);
         EXPECT_NEAR (heard.shortTerm, -23.0, 0.1);
@@ -89,15 +92,22 @@ TEST_F (LoudnessMeter, ReadsTheCalibrationToneOfEbuTech3341)
     }
 }
 
-TEST_F (LoudnessMeter, ReadsTheRangeOfEbuTech3342AndFlagsTheFirstMinute)
+TEST_F (LoudnessMeter, ReadsTheRangeOfEbuTech3342)
+{
+    meter.prepare (specFor (AudioChannelSet::stereo(), 48000.0));
+    meter.startIntegration();
+
+    for (const auto decibels : { -20.0f, -30.0f })
+        playTwentyTimes (stereoTone (1.0, decibels, 48000.0));
+
+    EXPECT_NEAR (meter.getLatestResult().loudnessRange, 10.0, 1.0);
+}
+
+TEST_F (LoudnessMeter, FlagsTheFirstMinute)
 {
     meter.prepare (specFor (AudioChannelSet::stereo(), lowRate));
     meter.startIntegration();
-    play (stereoTone (20.0, -20.0f, lowRate));
-    play (stereoTone (20.0, -30.0f, lowRate));
-    EXPECT_NEAR (meter.getLatestResult().loudnessRange, 10.0, 1.0);
-
-    play (stereoTone (19.9, -30.0f, lowRate));
+    play (stereoTone (59.9, -30.0f, lowRate));
     EXPECT_FALSE (meter.getLatestResult().minimumDurationReached);
     play (stereoTone (0.1, -30.0f, lowRate));
     EXPECT_TRUE (meter.getLatestResult().minimumDurationReached);
@@ -207,10 +217,13 @@ TEST_F (LoudnessMeter, ReadsTheSameFromLanesAndFromOverlongBlocks)
     spec.set (ProcessSpecIds::scalarNumChannels, 5);
     meter.prepare (spec);
     meter.requestReset();
-    heard = {};
 
     auto packed = packIntoLanes (audio);
+    heard.shortTerm = heard.momentaryPeak = 1.0f;
+
+    const AllocationCounter allocations;
     processBlock (meter, packed.getBlock());
+    EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (heard.shortTerm, expected.shortTerm);
     EXPECT_EQ (heard.momentaryPeak, expected.momentaryPeak);
 }
@@ -226,6 +239,9 @@ TEST (LoudnessMeterSubclass, SeesEachBlockRawAndWeighted)
             weighted = context.getInputBlock().getSample (0, 799);
         }
 
+        // Taking no value from the stages must not hold the meter up.
+        void updateMomentary() override {}
+
         float raw = -1.0f, weighted = -1.0f;
     } meter;
 
@@ -235,6 +251,27 @@ TEST (LoudnessMeterSubclass, SeesEachBlockRawAndWeighted)
 
     EXPECT_EQ (meter.raw, 0.5f);
     EXPECT_NEAR (meter.weighted, 0.0f, 1e-4f);
+}
+
+TEST (MeasurementStage, CallsItsHooksAroundTheWindowAndTheMeasurement)
+{
+    PeakStage stage;
+    std::vector<std::pair<float, std::size_t>> seen;
+
+    stage.beforeAnalysisWindow = stage.afterAnalysisWindow = stage.afterMeasurement = [&] (const auto& context)
+    { seen.emplace_back (context.getInputBlock().getSample (0, 200), stage.momentaryOutput.getNumPending()); };
+
+    stage.analysisWindowType = WindowType::hann;
+    stage.prepare (specFor (AudioChannelSet::mono(), lowRate));
+
+    Channels audio (1, tenthOfASecond);
+    audio.block().setSample (0, 200, 1.0f);
+    stage.process (audio.block());
+
+    using testing::Pair;
+    const auto half = testing::FloatNear (0.5f, 1e-6f);
+    EXPECT_THAT (seen, testing::ElementsAre (Pair (1.0f, 0u), Pair (half, 0u), Pair (half, 1u)));
+    EXPECT_NEAR (stage.momentaryOutput.pop(), -6.02, 0.01);
 }
 
 TEST (LoudnessMeterThreads, CanBeControlledAndListenedToWhileAudioRuns)

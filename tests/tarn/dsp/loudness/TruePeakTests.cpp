@@ -1,4 +1,5 @@
 #include "tarn/dsp/dynamics/TruePeakLimiter.h"
+#include "tarn/dsp/metering/Levels.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/tarn/dsp/loudness/Fixtures.h"
 
@@ -162,6 +163,27 @@ TEST (TruePeakLimiter, HoldsItsCeilingAsLibebur128MeasuresIt)
     }
 }
 
+// Close to the Nyquist frequency no two interpolators agree, and libebur128's is much shorter than the limiter's.
+TEST (TruePeakLimiter, HoldsFullBandNoiseByItsOwnMeasureAndWithinADecibelByLibebur128s)
+{
+    constexpr juce::uint32 length = 20'000;
+    Channels audio { noise (length, 4.0f) };
+
+    TruePeakLimiter<float> limiter;
+    limiter.setThresholdDecibels (-6.0f);
+    limiter.prepare ({ 48000.0, 509, 1 });
+    processInBlocks (limiter, audio, 509);
+
+    Resampler<float> resampler;
+    resampler.prepare (ExtendedProcessSpec (48000.0, length, 1).withResamplingFactor (4));
+    const auto upsampledPeak = peakMagnitude (channelOf (resampler.processUp (audio.block()), 0));
+    EXPECT_NEAR (toDecibels (upsampledPeak), -6.0, 0.1);
+
+    const ReferenceMeter reference (audio, 48000.0, EBUR128_MODE_TRUE_PEAK);
+    EXPECT_LT (toDecibels (reference.read (ebur128_sample_peak, 0u)), -6.0);
+    EXPECT_LT (toDecibels (reference.read (ebur128_true_peak, 0u)), -5.0);
+}
+
 template <typename Sample>
 struct Recorder : TruePeakLimiter<Sample>::Listener
 {
@@ -230,7 +252,14 @@ TEST (TruePeakLimiter, LimitsEachLaneLikeAChannel)
     Recorder<Lanes> lanesHeard;
     lanes.addListener (&lanesHeard);
     lanes.prepare (spec);
+
+    // Room for what the listener hears.
+    lanesHeard.calls.reserve (1000);
+    lanesHeard.peaks = lanesHeard.clamped = Signal (5);
+
+    const AllocationCounter allocations;
     processBlock (lanes, packed.getBlock());
+    EXPECT_EQ (allocations.count(), 0u);
 
     EXPECT_THAT (lanesHeard.peaks, testing::Pointwise (testing::FloatNear (1e-5f), scalarHeard.peaks));
 
