@@ -130,7 +130,8 @@ public:
     class Detector
     {
     public:
-        Detector (PeakHistory& history, juce::ListenerList<Listener>& listeners) : frameProcessor (history, listeners) {}
+        Detector (PeakHistory& history, juce::ListenerList<Listener>& listeners) : frameProcessor (history, listeners)
+        {}
 
         /** Allocates. */
         void prepare (const ExtendedProcessSpec&);

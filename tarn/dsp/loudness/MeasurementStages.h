@@ -84,7 +84,7 @@ private:
 
     const float silentBlockValue;
     FrameCollector<float> blocks;
-    lumio::Vector<float> analysisWindow; // empty if rectangular
+    lumio::Vector<float> analysisWindow;                  // empty if rectangular
     std::array<float, numShortTermBlocks> blockValues {}; // oldest first
 };
 
