@@ -240,6 +240,9 @@ juce::String OpenGL2D::checkGLFunctionsLoaded()
 
 void OpenGL2D::newOpenGLContextCreated()
 {
+    // JUCE would leave the new context current until its first frame. If the window closed before that, the render
+    // thread, which all editors share, would be left with a deleted context and crash when it next switched.
+    const juce::ScopeGuard release { [] { juce::OpenGLContext::deactivateCurrentContext(); } };
     const juce::ScopedLock scopedLock (getRenderLock());
 
     const auto* text = glGetString != nullptr ? reinterpret_cast<const char*> (glGetString (GL_VERSION)) : nullptr;

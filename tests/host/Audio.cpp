@@ -45,7 +45,7 @@ Audio makeAudio (const std::vector<test::Signal>& channels)
     Audio audio ((int) channels.size(), channels.empty() ? 0 : (int) channels.front().size());
 
     for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        audio.copyFrom (channel, 0, channels[(size_t) channel].data(), audio.getNumSamples());
+        std::ranges::copy (channels[(size_t) channel], audio.getWritePointer (channel));
 
     return audio;
 }
