@@ -84,8 +84,8 @@ OpenGLPerformanceMonitor::~OpenGLPerformanceMonitor()
 
 OpenGLPerformanceMonitor::MeasurementValues* OpenGLPerformanceMonitor::addNewRenderer (juce::Component* renderer)
 {
-    if (! std::exchange (hasBeenShown, true))
-        showWindow();
+    if (! hasBeenShown.exchange (true))
+        AsyncInvoker::callAsync (this, [this] { showWindow(); });
 
     const auto name = renderer != nullptr ? renderer->getName() : juce::String();
     auto values = std::make_unique<MeasurementValues>();
@@ -112,19 +112,32 @@ void OpenGLPerformanceMonitor::removeRenderer (MeasurementValues* values)
 
 void OpenGLPerformanceMonitor::rendererAddedOrRemoved()
 {
-    // The period starts afresh, and so must what is counted in it.
+    restartPeriod();
+
+    AsyncInvoker::callAsync (this,
+                             [this]
+                             {
+                                 if (table != nullptr)
+                                     table->updateContent();
+                             });
+}
+
+void OpenGLPerformanceMonitor::restartPeriod()
+{
+    const juce::ScopedLock scopedTimerLock (timerLock);
     stopTimer();
 
-    for (const auto& renderer : renderers)
     {
-        renderer.values->ticks = 0;
-        renderer.values->frames = 0;
+        const juce::ScopedLock scopedLock (lock);
+
+        for (const auto& renderer : renderers)
+        {
+            renderer.values->ticks = 0;
+            renderer.values->frames = 0;
+        }
     }
 
     startTimer (measurementPeriodMs);
-
-    if (table != nullptr)
-        table->updateContent();
 }
 
 std::vector<OpenGLPerformanceMonitor::Figures> OpenGLPerformanceMonitor::getFigures() const
@@ -174,6 +187,7 @@ void OpenGLPerformanceMonitor::showWindow()
 
 void OpenGLPerformanceMonitor::closeButtonPressed()
 {
+    const juce::ScopedLock scopedTimerLock (timerLock);
     stopTimer();
     table.reset();
 }

@@ -10,7 +10,7 @@ namespace tarn
 /** A developer's window that lists renderers with their frame rate and their time for each frame.
 
     There is one in the process, and none again once it has been deleted. It opens when the first renderer is added.
-   Members belong to the message thread unless they say otherwise.
+    Members belong to the message thread unless they say otherwise.
 */
 class OpenGLPerformanceMonitor final : public juce::DocumentWindow,
                                        public juce::DeletedAtShutdown,
@@ -33,7 +33,7 @@ public:
 
     ~OpenGLPerformanceMonitor() override;
 
-    /** The record lives until it is removed, which must wait until the renderer has stopped writing to it. */
+    /** Any thread. The record lives until it is removed, which must wait until the renderer has stopped writing to it. */
     MeasurementValues* addNewRenderer (juce::Component* renderer);
     void removeRenderer (MeasurementValues* values);
 
@@ -59,10 +59,12 @@ private:
     OpenGLPerformanceMonitor();
 
     void rendererAddedOrRemoved();
+    void restartPeriod();
 
     juce::CriticalSection lock;
+    juce::CriticalSection timerLock; // Not the same one: stopping the timer waits for its callback, which takes that.
     std::vector<Renderer> renderers;
     std::unique_ptr<PerformanceValueTable> table;
-    bool hasBeenShown = false;
+    std::atomic<bool> hasBeenShown { false };
 };
 } // namespace tarn

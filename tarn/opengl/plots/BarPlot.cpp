@@ -2,6 +2,8 @@
 
 #include "tarn/opengl/Gradient.h"
 
+#include <limits>
+
 namespace tarn
 {
 namespace
@@ -179,12 +181,16 @@ void BarPlot::setGradientPosition (int index, double position)
 
     stops.push_back ({ position, options.gradient.getColour (index) });
 
-    // Rebuilt in order, because juce::ColourGradient won't part with an outer stop, and lets one at 0 replace another.
+    // Rebuilt in order, because juce::ColourGradient won't part with an outer stop.
     std::stable_sort (stops.begin(), stops.end(), [] (auto& a, auto& b) { return a.position < b.position; });
     options.gradient.clearColours();
 
     for (const auto& stop : stops)
-        options.gradient.addColour (std::clamp (stop.position, 0.0, 1.0), stop.colour);
+    {
+        // A second stop at 0 would replace the first.
+        const auto lowest = options.gradient.getNumColours() == 0 ? 0.0 : std::numeric_limits<double>::epsilon();
+        options.gradient.addColour (std::clamp (stop.position, lowest, 1.0), stop.colour);
+    }
 
     gradientChanged();
 }

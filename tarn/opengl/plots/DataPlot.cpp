@@ -172,9 +172,13 @@ void DataPlot::addPoint (float x, float y, float secondY)
 
 void DataPlot::drawPoints()
 {
+    // A child whose shader the driver has rejected paints itself, and needs the paths for that.
+    const auto paintsItself = [] (const Plot& child) { return child.isEffectivelyVisible() && ! child.isDrawnByOpenGL(); };
+
     if (isDrawnByOpenGL())
         drawDataUsingOpenGL();
-    else
+
+    if (! isDrawnByOpenGL() || paintsItself (*fill) || paintsItself (*stroke))
         drawDataUsingDirect2D();
 }
 

@@ -284,6 +284,7 @@ TEST (Pictures, BarsGrowFromTheirEdgeAndCarryTheirHead)
     canvas.waitForFrames (3);
     meter.setGradientColour (0, 0, blue);
     meter.setGradientColour (0, 1, blue);
+    meter.setGradientPosition (0, 1, 0.0); // Onto the other stop, which must survive it.
     meter.setGradientPosition (0, 0, 0.0);
     meter.setHeadColour (7, blue);
 

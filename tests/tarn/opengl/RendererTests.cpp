@@ -150,6 +150,38 @@ TEST (OpenGL2DComponent, PaintsItselfWhenItsShaderIsRejected)
     EXPECT_TRUE (shows (broken.createComponentSnapshot (broken.getLocalBounds()), 20, 20, red));
 }
 
+TEST (DataPlot, PaintsTheChildWhoseShaderIsRejected)
+{
+    test::Canvas canvas (40, 40);
+    DataPlot plot ({ .fillGradient = Gradient::vertical (red, 0.0f, red, 1.0f), .fillType = DataPlot::FillType::toBottom });
+    plot.getFill().fragmentMainCode += "not GLSL";
+    canvas.add (plot, canvas.getLocalBounds());
+
+    testing::internal::CaptureStderr();
+    canvas.waitForFrames (3);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE (plot.isDrawnByOpenGL());
+
+    plot.drawData (Values { 0.0f, 1.0f }, Values { 0.5f, 0.5f });
+    EXPECT_TRUE (shows (plot.createComponentSnapshot (plot.getLocalBounds()), 20, 30, red));
+}
+
+TEST (OpenGL2D, DrawsOnADisplayWithAScaleBelowOne)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.setGlobalScaleFactor (0.5f);
+    const juce::ScopeGuard restoreScale { [&] { desktop.setGlobalScaleFactor (1.0f); } };
+    ASSERT_LT (desktop.getDisplays().getPrimaryDisplay()->scale, 1.0);
+
+    test::Canvas canvas (80, 80);
+    BackgroundGradient corner (lime, lime);
+    canvas.add (corner, { 40, 40, 40, 40 });
+
+    const auto picture = canvas.takePicture();
+    EXPECT_TRUE (shows (picture, 30, 30, lime));
+    EXPECT_TRUE (shows (picture, 10, 30, black));
+}
+
 TEST (OpenGL2DComponent, PaintsWithJuceGraphicsInsideItsViewportAtAnyScale)
 {
     struct Painter : OpenGL2DComponent
@@ -339,7 +371,11 @@ TEST (OpenGLPerformanceMonitor, ListsRenderersWithTheirFigures)
     EXPECT_FALSE (monitor->isVisible());
 
     juce::Component editor ("Editor");
-    auto* removed = monitor->addNewRenderer (&editor);
+    OpenGLPerformanceMonitor::MeasurementValues* removed = nullptr;
+    std::thread ([&] { removed = monitor->addNewRenderer (&editor); }).join();
+    EXPECT_FALSE (monitor->isVisible());
+    test::deliverPendingMessages();
+
     auto* busy = monitor->addNewRenderer (&editor);
     monitor->addNewRenderer (nullptr);
     monitor->removeRenderer (removed);

@@ -1,4 +1,5 @@
 #include "tests/support/MessageLoop.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/links/ParameterRecorder.h"
 #include "tests/support/links/TestProcessor.h"
 #include "vexa/proto/vexa_StateTree.pb.h"
@@ -245,6 +246,30 @@ TEST_F (Attachments, GesturesAreBalancedAndBeginOnlyWhenADragMoves)
     move (90.0);
     view.disconnect();
     EXPECT_THAT (host.take(), ElementsAre ("begin ducking", "ducking 90", "end ducking"));
+}
+
+TEST_F (Attachments, AClickWithoutMovementTellsTheHostNothing)
+{
+    view.registerTrackedParameterAttachment (parameters::ducking, slider);
+    connect();
+
+    test::TestWindow window (100, 100);
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    window.add (slider, window.getLocalBounds());
+
+    // A value that doesn't survive being turned into a position and back.
+    automate ("ducking", 57.0f);
+    ASSERT_NE (slider.proportionOfLengthToValue (slider.valueToProportionOfLength (57.0)), 57.0);
+
+    window.click (slider);
+    EXPECT_THAT (host.take(), IsEmpty());
+    EXPECT_EQ (slider.getValue(), 57.0);
+
+    window.drag (slider, 0, -20);
+    ASSERT_THAT (host.events, testing::Not (IsEmpty()));
+    EXPECT_EQ (host.events.front(), "begin ducking");
+    EXPECT_EQ (host.events.back(), "end ducking");
 }
 
 TEST_F (Attachments, ASliderTakesOnTheCurveTextsAndDefaultOfItsParameter)

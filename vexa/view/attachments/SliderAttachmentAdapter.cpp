@@ -1,5 +1,6 @@
 #include "vexa/view/attachments/SliderAttachmentAdapter.h"
 
+#include <cmath>
 #include <utility>
 
 namespace vexa
@@ -58,10 +59,21 @@ SliderAttachmentAdapter<T>::~SliderAttachmentAdapter()
 }
 
 template <ParameterType T>
-void SliderAttachmentAdapter<T>::sliderDragStarted (juce::Slider*)
+void SliderAttachmentAdapter<T>::sliderDragStarted (juce::Slider* slider)
 {
-    if (gesture == Gesture::none)
-        gesture = Gesture::pending;
+    if (gesture != Gesture::none)
+        return;
+
+    gesture = Gesture::pending;
+    restingValue = slider->getValue();
+}
+
+// On a mere press, JUCE turns the value into a position and back. That can leave 57 as 56.99999999999999.
+template <ParameterType T>
+bool SliderAttachmentAdapter<T>::hasMovedSincePress() const
+{
+    constexpr double roundingError = 1.0e-12; // of the range
+    return std::abs (widget->getValue() - restingValue) > roundingError * widget->getRange().getLength();
 }
 
 template <ParameterType T>
@@ -74,6 +86,9 @@ void SliderAttachmentAdapter<T>::sliderValueChanged (juce::Slider* slider)
 
     if (gesture == Gesture::pending)
     {
+        if (! hasMovedSincePress())
+            return show (restingValue);
+
         gesture = Gesture::begun;
         this->sendGesture (ParameterGestureHint::startOfGesture);
     }
@@ -91,12 +106,19 @@ void SliderAttachmentAdapter<T>::endGesture()
 template <ParameterType T>
 void SliderAttachmentAdapter<T>::updateWidgetValue (int, const ParameterValue& value)
 {
-    if (widget == nullptr)
-        return;
+    if (widget != nullptr)
+        show (std::get<T> (value));
+}
 
+template <ParameterType T>
+void SliderAttachmentAdapter<T>::show (double value)
+{
     // Synchronously, or the listener call would come after the flag is down and write the host's automation back to it.
     const juce::ScopedValueSetter keepQuiet (updatingWidget, true);
-    widget->setValue (std::get<T> (value), juce::sendNotificationSync);
+    widget->setValue (value, juce::sendNotificationSync);
+
+    if (widget != nullptr)
+        restingValue = widget->getValue();
 }
 
 template <ParameterType T>

@@ -39,11 +39,14 @@ private:
     void updateWidgetValue (int index, const ParameterValue& value) override;
     void updateValueConversionModel (int index, const Model* model) override;
     void installTextConversions (const Model* model);
+    void show (double value);
+    bool hasMovedSincePress() const;
     void endGesture();
 
     juce::Component::SafePointer<juce::Slider> widget;
     bool updatingWidget = false;
     Gesture gesture = Gesture::none;
+    double restingValue = 0.0; ///< What the slider should show while the gesture is pending.
 };
 
 extern template class SliderAttachmentAdapter<float>;

@@ -173,6 +173,22 @@ TEST_F (Buttons, ARecordButtonBlinksWhileOn)
     EXPECT_EQ (window.getColourAt (button), grey);
 }
 
+TEST_F (Buttons, ARecordButtonFlashesBehindItsDot)
+{
+    RecordButton button ("record");
+    RecordButton::Colours colours;
+    colours.recordGlyphColour = red;
+    button.setColours (colours);
+    window.add (button, { 0, 0, 60, 60 });
+
+    button.flashHighlight (100'000'000);
+    EXPECT_GT (window.getColourAt ({ 10, 30 }).getBrightness(), 0.9f);
+    EXPECT_EQ (window.getColourAt (button), red);
+
+    button.flashHighlight (1);
+    EXPECT_TRUE (test::waitUntil ([&] { return window.getColourAt ({ 10, 30 }) == window.background; }));
+}
+
 TEST (LearningProgressBar, FillsOnALogarithmicScale)
 {
     LearningProgressBar bar (white);
