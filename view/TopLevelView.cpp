@@ -120,6 +120,9 @@ void TopLevelView::createChildren()
     addAndMakeVisible (productLogo);
     addChildComponent (bypassOverlay);
     addAndMakeVisible (resizer);
+
+    // Tips are drawn in the look-and-feel's colours. This only lets the editor show behind their rounded corners.
+    tooltipWindow.setColour (juce::TooltipWindow::backgroundColourId, juce::Colours::transparentBlack);
 }
 
 void TopLevelView::setUpBypass()

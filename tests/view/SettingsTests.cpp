@@ -33,6 +33,16 @@ TEST_F (Settings, TheSwitchesWriteAndFollowThePreferences)
     EXPECT_EQ (preferences.getValue (keys::showTooltips), "TRUE");
 }
 
+TEST_F (Settings, ATooltipHasItsColourAndLeavesItsCornersToTheEditor)
+{
+    auto& tooltip = find<tarn::TooltipWindow>();
+    tooltip.displayTip (editor->getScreenBounds().getCentre(), "A tip");
+
+    const auto picture = tooltip.createComponentSnapshot (tooltip.getLocalBounds());
+    EXPECT_EQ (picture.getPixelAt (picture.getWidth() / 2, 2), juce::Colour (0xff1c1c1c));
+    EXPECT_LT (picture.getPixelAt (0, 0).getAlpha(), 0x80);
+}
+
 TEST_F (Settings, AnUpdateIsOfferedOnTheGearAndOnThePage)
 {
     const LoopbackServer server ([] (const auto&) { return LoopbackServer::Reply { .body = "1.2.0" }; });
