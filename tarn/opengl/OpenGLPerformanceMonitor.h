@@ -33,7 +33,8 @@ public:
 
     ~OpenGLPerformanceMonitor() override;
 
-    /** Any thread. The record lives until it is removed, which must wait until the renderer has stopped writing to it. */
+    /** Any thread. The record lives until it is removed, which must wait until the renderer has stopped writing to it.
+     */
     MeasurementValues* addNewRenderer (juce::Component* renderer);
     void removeRenderer (MeasurementValues* values);
 

@@ -173,7 +173,8 @@ void DataPlot::addPoint (float x, float y, float secondY)
 void DataPlot::drawPoints()
 {
     // A child whose shader the driver has rejected paints itself, and needs the paths for that.
-    const auto paintsItself = [] (const Plot& child) { return child.isEffectivelyVisible() && ! child.isDrawnByOpenGL(); };
+    const auto paintsItself = [] (const Plot& child)
+    { return child.isEffectivelyVisible() && ! child.isDrawnByOpenGL(); };
 
     if (isDrawnByOpenGL())
         drawDataUsingOpenGL();

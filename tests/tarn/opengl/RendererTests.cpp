@@ -153,7 +153,8 @@ TEST (OpenGL2DComponent, PaintsItselfWhenItsShaderIsRejected)
 TEST (DataPlot, PaintsTheChildWhoseShaderIsRejected)
 {
     test::Canvas canvas (40, 40);
-    DataPlot plot ({ .fillGradient = Gradient::vertical (red, 0.0f, red, 1.0f), .fillType = DataPlot::FillType::toBottom });
+    DataPlot plot (
+        { .fillGradient = Gradient::vertical (red, 0.0f, red, 1.0f), .fillType = DataPlot::FillType::toBottom });
     plot.getFill().fragmentMainCode += "not GLSL";
     canvas.add (plot, canvas.getLocalBounds());
 
