@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 
@@ -33,10 +34,16 @@ public:
     }
 
 private:
+    static constexpr float closeEnough = 1.0e-3f;
+
     void follow (float& value, float input) const noexcept
     {
         const auto k = input >= value ? coefficients.rise : coefficients.fall;
         value = (1.0f - k) * value + k * input;
+
+        // Arriving lets the display come to rest, and keeps the state clear of denormals.
+        if (std::abs (value - input) < closeEnough)
+            value = input;
     }
 
     Values state;

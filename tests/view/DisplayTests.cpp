@@ -56,6 +56,8 @@ TEST_F (PlotController, RisesQuicklyHoldsForTenTicksAndFallsSlowly)
     const auto falling = tick();
     EXPECT_NEAR (falling.gainReduction, 9.7f, 1e-3f);
     EXPECT_NEAR (falling.reductionBands[7], 9.4f, 1e-3f);
+
+    EXPECT_EQ (tick (400).gainReduction, 0.0f) << "A display that never rests is repainted for ever";
 }
 
 TEST_F (PlotController, TakesWhatIsNotFiniteForSilence)

@@ -202,8 +202,8 @@ void DataPlot::drawDataUsingOpenGL()
 
 void DataPlot::drawDataUsingDirect2D()
 {
-    strokeOutline.clear();
-    fillArea.clear();
+    const auto previousOutline = std::exchange (strokeOutline, {});
+    const auto previousArea = std::exchange (fillArea, {});
 
     if (points.size() >= 2)
     {
@@ -218,7 +218,8 @@ void DataPlot::drawDataUsingDirect2D()
         closeFillArea();
     }
 
-    repaintAsync();
+    if (strokeOutline != previousOutline || fillArea != previousArea)
+        repaintAsync();
 }
 
 void DataPlot::closeFillArea()
