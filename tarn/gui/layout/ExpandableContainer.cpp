@@ -50,6 +50,14 @@ bool ExpandableContainer::isContent (const juce::Component* component) const
 
 void ExpandableContainer::setBoundsForStates (juce::Rectangle<int> whileCollapsed, juce::Rectangle<int> whileExpanded)
 {
+    // A switch under way would end at the old bounds.
+    if (whileCollapsed != collapsedState.bounds || whileExpanded != expandedState.bounds)
+    {
+        animator.cancelAnimation (this, true);
+        animator.cancelAnimation (collapsedState.content, true);
+        animator.cancelAnimation (expandedState.content, true);
+    }
+
     collapsedState.bounds = whileCollapsed;
     expandedState.bounds = whileExpanded;
     setBounds (getCurrentState().bounds);

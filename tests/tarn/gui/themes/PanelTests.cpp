@@ -249,6 +249,18 @@ TEST_F (ExpandableContainers, SlideOneContentOutAndTheOtherIn)
     }
 }
 
+TEST_F (ExpandableContainers, TakeNewBoundsInTheMiddleOfASwitch)
+{
+    const auto larger = large.expanded (10);
+    container.expand();
+    container.setBoundsForStates (small, larger);
+
+    ASSERT_TRUE (test::waitUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    EXPECT_EQ (container.getBounds(), larger);
+    EXPECT_EQ (details.getBounds(), larger.withZeroOrigin());
+    EXPECT_EQ (summary.getAlpha(), 0.0f);
+}
+
 TEST_F (ExpandableContainers, LeaveNoFadedContentInTheWayOfTheMouse)
 {
     container.setDirection (ExpandableContainer::fadeOnly);
