@@ -2,9 +2,9 @@
 
 #include "vexa/links/BrokenLinkHelper.h"
 #include "vexa/links/Entity.h"
-#include "vexa/links/remote/rpc/CallOrder.h"
 #include "vexa/links/remote/rpc/GrpcServerHolder.h"
 #include "vexa/links/remote/services/ActionsClientAndService.h"
+#include "vexa/links/remote/services/ConnectionManagementService.h"
 #include "vexa/links/remote/services/ParameterClientAndService.h"
 #include "vexa/links/remote/services/RemoteResources.h"
 
@@ -41,7 +41,7 @@ private:
     ResourceListener resourceListener;
     ActionsClientAndService actionsService { LinkSide::view };
     ParameterClientAndService parameterService { parameters };
-    std::map<std::string, CallSequence> announcementsByAddress;
+    std::map<std::string, ConnectionManagementService::Announcement::Series> announcementsByAddress;
 
     // Last, so that no call finds the services missing.
     GrpcServerHolder server { endpointAddress, { &resourceListener, &actionsService, &parameterService } };

@@ -62,6 +62,18 @@ TEST_F (LiveConstrainerTest, AClickWithAllModifiersWrapsAndUnwraps)
     EXPECT_EQ (group.getConstrainerFor (window), nullptr);
 }
 
+TEST_F (LiveConstrainerTest, WrapsOnlyOnceAndUnwrapsFromItsBorderToo)
+{
+    window.setEnabled (false);
+    group.addConstrainer (*button);
+    window.setEnabled (true);
+    group.addConstrainer (*button);
+    EXPECT_TRUE (button->isEnabled());
+
+    window.click ({ *button, { 2, 20 } }, left | allKeys);
+    EXPECT_EQ (group.getConstrainerFor (*button), nullptr);
+}
+
 TEST_F (LiveConstrainerTest, MovesResizesAndRestoresItsComponent)
 {
     group.addConstrainer (*button);

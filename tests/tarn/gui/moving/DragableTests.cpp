@@ -181,6 +181,10 @@ TEST_F (DragableTest, GetsItsConstraintBackAfterATemporaryDrag)
         Dragable& dragable;
     } owner (*handle);
 
+    Constraint functionOnly;
+    functionOnly.customConstrain = [] (Point p) { return p; };
+    handle->setConstraint (functionOnly);
+
     window.addMouseListener (&owner, false);
     window.drag ({ 20, 20 }, 50, 4);
     window.removeMouseListener (&owner);

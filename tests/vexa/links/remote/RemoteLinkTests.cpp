@@ -2,6 +2,8 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/vexa/links/remote/PeerProcess.h"
 #include "tests/vexa/links/remote/RemoteEntities.h"
+#include "vexa/view/developer/DeveloperViewComponent.h"
+#include "vexa/view/developer/DeveloperViewWindow.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace
 {
@@ -197,6 +200,51 @@ TEST_F (RemoteLink, AViewThatRelinksAtOnceEndsUpLinked)
 
     EXPECT_TRUE (waitUntil ([&] { return view.link->getParameters().getValue ("speed") == ParameterValue (13.0f); }));
     EXPECT_TRUE (waitUntil ([&] { return processor.views.getViewLinks().size() == 1; }));
+}
+
+TEST_F (RemoteLink, ADeveloperWindowStaysLinkedWhenItsNewLinkOverlapsTheOld)
+{
+    const test::RemoteView editor;
+    DeveloperViewWindow window (
+        editor.entity, processor.entity, [] {}, DeveloperViewWindow::DeveloperViewContent::parameters);
+    auto& view = dynamic_cast<DeveloperViewComponent&> (*window.getContentComponent());
+    auto& parameters = view.getLockedLink()->getParameters();
+
+    ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); }));
+    const auto oldLink = processor.views.getViewLinks().at (0);
+
+    ASSERT_TRUE (view.connectToProcessor (processor.entity));
+    ASSERT_TRUE (waitUntil ([&] { return oldLink->isBroken(); }));
+
+    // Each round trip takes at least one poll, in which a goodbye on its way would be heard.
+    for (const auto speed : { 13.0f, 14.0f, 15.0f })
+    {
+        processor.parameters.speed.setValue (speed);
+        ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (speed); }));
+    }
+
+    window.clearContentComponent();
+    EXPECT_TRUE (waitUntil ([&] { return processor.views.getViewLinks().empty(); }));
+}
+
+TEST_F (RemoteLink, GesturesFromAnotherThreadAllArriveThoughTheirValuesCollapse)
+{
+    test::RemoteView view;
+    ASSERT_TRUE (link (view));
+    test::ParameterLog log (view.link->getParameters());
+
+    std::jthread (
+        [&]
+        {
+            test::drag (processor.parameterLink, "speed", { 20.0f });
+            test::drag (processor.parameterLink, "speed", { 30.0f });
+            processor.parameters.resolution.setValue (0);
+        })
+        .join();
+
+    ASSERT_TRUE (waitUntil ([&] { return std::ranges::count (log.recorder.events, "resolution 0") > 0; }));
+    EXPECT_THAT (log.recorder.events,
+                 ElementsAre ("begin speed", "speed 30", "end speed", "begin speed", "end speed", "resolution 0"));
 }
 
 TEST_F (RemoteLink, TheAudioThreadOnlyQueuesItsChangesAndTheyAreNeverTakenForAnEcho)

@@ -103,6 +103,17 @@ TEST_F (Wire, ACallerCannotHaveTheProcessorDialAnotherMachine)
     EXPECT_THAT (processor.views.getViewLinks(), ElementsAre (link));
 }
 
+TEST_F (Wire, AMalformedSocketAddressLeadsNowhere)
+{
+    for (const auto& address :
+         std::vector<std::string> { "unix:", "unix://host/x", "unix:%zz?#", "unix:/" + std::string (200, 'x') })
+        EXPECT_EQ (call<Description> (*endpoint, connectPath, "id: 'view' endpoint_address: '" + address + "'"),
+                   StatusCode::OK)
+            << address;
+
+    EXPECT_EQ (processor.views.getViewLinks().size(), 1u);
+}
+
 TEST_F (Wire, OtherPathsReachNothing)
 {
     for (const auto* path : { "/vexa.proto.ipc.endpoint_link.ConnectionManagement/connect_to",

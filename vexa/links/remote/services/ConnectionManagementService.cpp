@@ -38,15 +38,18 @@ void ConnectionManagementService::enqueueFirstJob()
 //==============================================================================
 ConnectionManagementService::Announcement::Announcement (const Endpoint& view,
                                                          const std::shared_ptr<grpc::Channel>& channel,
-                                                         CallSequence& order)
+                                                         Series& sharedSeries)
     : endpoint (view),
-      client (std::make_unique<ServiceClient<wire::ConnectionManagement>> (channel, &order))
+      series (sharedSeries),
+      client (std::make_unique<ServiceClient<wire::ConnectionManagement>> (channel, &series.order))
 {
     client->call (&wire::ConnectionManagement::Stub::Asyncconncet_to, endpoint.copyDescription().toProto());
+    ++series.numStanding;
 }
 
 ConnectionManagementService::Announcement::~Announcement()
 {
-    client->call (&wire::ConnectionManagement::Stub::Asyncdisconnect_from, endpoint.copyDescription().toProto());
+    if (--series.numStanding == 0)
+        client->call (&wire::ConnectionManagement::Stub::Asyncdisconnect_from, endpoint.copyDescription().toProto());
 }
 } // namespace vexa::network

@@ -18,17 +18,27 @@ class ProcessorEndpoint;
 class ConnectionManagementService final : public EndpointService
 {
 public:
-    /** The view's end: it says hello when it is made and goodbye when it is destroyed, and waits for neither. */
+    /** The view's end: it says hello when it is made and goodbye when it is destroyed, and waits for neither.
+
+        A processor keeps one connection for each view, so an old link's goodbye must not end a new link: it never
+        arrives after a later hello, and is not said while another link stands.
+    */
     class Announcement
     {
     public:
-        /** @param order  shared by all that this view announces to this processor, lest an old goodbye end a new link
-         */
-        Announcement (const Endpoint& view, const std::shared_ptr<grpc::Channel>& channel, CallSequence& order);
+        /** Shared by all that one view announces to one processor. */
+        struct Series
+        {
+            CallSequence order;
+            int numStanding = 0;
+        };
+
+        Announcement (const Endpoint& view, const std::shared_ptr<grpc::Channel>& channel, Series& sharedSeries);
         ~Announcement();
 
     private:
         const Endpoint& endpoint;
+        Series& series;
         const std::unique_ptr<ServiceClient<wire::ConnectionManagement>> client;
     };
 

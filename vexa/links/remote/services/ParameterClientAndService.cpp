@@ -89,13 +89,13 @@ void ParameterClientAndService::removeClient (const Client* client)
 // The peers are told first, since a local listener may answer one change with another.
 void ParameterClientAndService::parameterGestureBegan (std::string_view id)
 {
-    forward ({ id, ParameterGestureHint::startOfGesture });
+    forward ({ id, ParameterGestureHint::startOfGesture, ++numGestures });
     MemoryParameterLink::parameterGestureBegan (id);
 }
 
 void ParameterClientAndService::parameterGestureEnded (std::string_view id)
 {
-    forward ({ id, ParameterGestureHint::endOfGesture });
+    forward ({ id, ParameterGestureHint::endOfGesture, ++numGestures });
     MemoryParameterLink::parameterGestureEnded (id);
 }
 

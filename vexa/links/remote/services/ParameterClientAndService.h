@@ -7,6 +7,7 @@
 #include "vexa/links/remote/rpc/EndpointService.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,9 @@ struct OutgoingParameterChange
 
     /** Empty for a change of the value. */
     std::optional<ParameterGestureHint> gesture;
+
+    /** Keeps gestures from collapsing too, which could lose an end and leave the peer in the middle of one. */
+    std::uint32_t gestureNumber = 0;
 };
 } // namespace detail
 
@@ -78,6 +82,7 @@ private:
     std::mutex clientsMutex;
     std::vector<std::unique_ptr<Client>> clients;
     std::atomic<bool> hasClients { false };
+    std::atomic<std::uint32_t> numGestures { 0 };
 
     /** The thread that is doing so, if any. What another one changes meanwhile is no echo. */
     std::atomic<std::thread::id> applyingRemoteChange;
