@@ -43,14 +43,32 @@ target_link_libraries(juce_base PUBLIC ${juceLibraries_LINK_LIBRARIES} Threads::
 add_juce_library(juce juce_audio_processors)
 target_link_libraries(juce PUBLIC juce_base)
 
-# The free VST2 headers, under the names that JUCE includes, and changed in two places where JUCE would write past the
-# end of a structure: it counts on eight inline speakers, and adds a terminator to a pin's longest short label.
+# add_mended_header(library source name [wrong right]...): an interface library that puts a corrected copy of an
+# installed header on the include path, under a name of our choice.
+function(add_mended_header library source name)
+    file(READ "${source}" text)
+    while(ARGN)
+        list(POP_FRONT ARGN wrong right)
+        string(REPLACE "${wrong}" "${right}" text "${text}")
+    endwhile()
+
+    set(folder "${PROJECT_BINARY_DIR}/${library}")
+    file(GENERATE OUTPUT "${folder}/${name}" CONTENT "${text}")
+
+    if(NOT TARGET ${library})
+        add_library(${library} INTERFACE)
+        target_include_directories(${library} INTERFACE "${folder}")
+    endif()
+endfunction()
+
+# The free VST2 headers, under the names that JUCE includes. JUCE would write past the end of two of their structures:
+# it counts on eight inline speakers, and adds a terminator to a pin's longest short label.
 foreach(header fst.h aeffect.h aeffectx.h)
-    file(READ "${FST_INCLUDE_DIR}/${header}" text)
-    string(REPLACE "speakers[]" "speakers[8]" text "${text}")
-    string(REPLACE "MaxShortLabelLen, 8" "MaxShortLabelLen, 7" text "${text}")
-    file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/vst2/pluginterfaces/vst2.x/${header}" CONTENT "${text}")
+    add_mended_header(vst2_headers "${FST_INCLUDE_DIR}/${header}" pluginterfaces/vst2.x/${header}
+                      "speakers[]" "speakers[8]" "MaxShortLabelLen, 8" "MaxShortLabelLen, 7")
 endforeach()
 
-add_library(vst2_headers INTERFACE)
-target_include_directories(vst2_headers SYSTEM INTERFACE "${PROJECT_BINARY_DIR}/vst2")
+# JUCE's VST3 client copies a vector for each input bus of each block, which allocates on the audio thread.
+set(header juce_audio_processors/format_types/juce_VST3Common.h)
+add_mended_header(vst3_headers "${JUCE_MODULES_DIR}/${header}" ${header}
+                  "const auto mapping = map[busIndex]" "const auto& mapping = map[busIndex]")

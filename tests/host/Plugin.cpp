@@ -18,11 +18,12 @@ std::unique_ptr<juce::AudioPluginFormat> makeFormat (Format format)
 }
 
 /** Scanning makes an instance of its own, so a DAW does it once for each file, and so do we. */
-const juce::PluginDescription& scan (juce::AudioPluginFormat& format, const juce::File& file)
+juce::PluginDescription scan (juce::AudioPluginFormat& format, const juce::File& file)
 {
-    static std::map<juce::File, juce::PluginDescription> known;
+    static std::map<std::string, std::string> descriptionsByPath;
+    auto& xml = descriptionsByPath[file.getFullPathName().toStdString()];
 
-    if (! known.contains (file))
+    if (xml.empty())
     {
         juce::OwnedArray<juce::PluginDescription> found;
         format.findAllTypesForFile (found, file.getFullPathName());
@@ -30,10 +31,12 @@ const juce::PluginDescription& scan (juce::AudioPluginFormat& format, const juce
         if (found.isEmpty())
             throw std::runtime_error ("No plug-in in " + file.getFullPathName().toStdString());
 
-        known[file] = *found.getFirst();
+        xml = found.getFirst()->createXml()->toString().toStdString();
     }
 
-    return known[file];
+    juce::PluginDescription description;
+    description.loadFromXml (*juce::parseXML (xml));
+    return description;
 }
 
 bool setLayout (juce::AudioPluginInstance& instance, const Setup& setup)

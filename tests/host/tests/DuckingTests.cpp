@@ -1,7 +1,8 @@
 #include "tests/host/EachFormat.h"
 #include "tests/host/tests/ReferenceModel.h"
+#include "tests/support/AllocationCounter.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <future>
 
 namespace
 {
@@ -222,6 +223,47 @@ TEST_P (Ducking, ARestoredProjectHasTheSameParametersAndTheSameAudioFromTheFirst
         EXPECT_LT (maxDifference (restored.render (main, sidechain), expected), 1e-6f) << preparedFirst;
         EXPECT_EQ (restored.getAllTexts(), texts) << preparedFirst;
     }
+}
+
+TEST_P (Ducking, TheAudioThreadAllocatesNothingThroughLearningAndAutomation)
+{
+    Plugin plugin (GetParam());
+    plugin.prepare();
+    plugin.setText (parameter::learning, "On");
+
+    const auto source = noise (4, 512, 0.25f, 1);
+    auto block = source;
+    std::vector<juce::AudioProcessorParameter*> automated;
+
+    for (const auto* name : { parameter::ducking, parameter::bypass, parameter::profile, parameter::lowerFrequency,
+                              parameter::resolution, parameter::speed, parameter::upperFrequency })
+        automated.push_back (&plugin.getParameter (name));
+
+    const auto play = [&]
+    {
+        juce::Random random (1);
+
+        const auto playBlock = [&]
+        {
+            for (auto* each : automated)
+                each->setValue (random.nextFloat());
+
+            block.makeCopyOf (source, true);
+            plugin.process (block);
+        };
+
+        // The C library makes room for a plug-in's thread-local variables when a thread first calls into it.
+        playBlock();
+        const test::AllocationCounter allocations;
+
+        for (int i = 0; i < 1500; ++i)
+            playBlock();
+
+        return allocations.count();
+    };
+
+    EXPECT_EQ (std::async (std::launch::async, play).get(), 0u);
+    EXPECT_EQ (plugin.getText (parameter::learning), "Off");
 }
 
 struct ModelCase
