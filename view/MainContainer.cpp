@@ -15,6 +15,7 @@ namespace
 {
 namespace palette = Common::palette;
 namespace parameters = vexa::auto_generated::parameters;
+namespace resources = vexa::auto_generated::resources;
 using Margins = vexa::TopLevelViewComponent::OverlaySettings;
 using Direction = Common::CircularMeter::Direction;
 
@@ -218,8 +219,6 @@ void MainContainer::registerParameterComponents()
 
 void MainContainer::registerResourceListeners()
 {
-    namespace resources = vexa::auto_generated::resources;
-
     registerTrackedResourceListener (resources::observationAvailable,
                                      [this] (bool isAvailable) { observationAvailabilityChanged (isAvailable); });
     registerTrackedResourceListener (resources::learningProgress,
@@ -238,8 +237,10 @@ void MainContainer::observationAvailabilityChanged (bool isAvailable)
     observationAvailable = isAvailable;
     beforeLearningInfoButton.setVisible (needsInstructions());
 
+    // A Linux VST3 editor is built off the message thread. A change made from there waits for the next audio block,
+    // and would then overwrite a project that has been restored in the meantime.
     if (! isAvailable)
-        resetDucking();
+        tarn::AsyncInvoker::callAsync (this, [this] { resetDuckingUnlessLearned(); });
 
     frequencyBorders.setObservationAvailable (isAvailable);
 
@@ -256,9 +257,10 @@ void MainContainer::observationAvailabilityChanged (bool isAvailable)
     repaint();
 }
 
-void MainContainer::resetDucking()
+void MainContainer::resetDuckingUnlessLearned()
 {
-    if (auto link = getLockedLink())
+    // The processor knows before we are told.
+    if (auto link = getLockedLink(); link && ! link->getResourcesListener().getValue (resources::observationAvailable))
     {
         auto& parameterLink = link->getParameters();
         parameterLink.notifyGesture (parameters::ducking.id, vexa::ParameterGestureHint::startOfGesture);

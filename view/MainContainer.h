@@ -59,7 +59,7 @@ private:
 
     void observationAvailabilityChanged (bool isAvailable);
     void learningProgressChanged (float progress);
-    void resetDucking();
+    void resetDuckingUnlessLearned();
     void showKnobValue();
     bool needsInstructions() const noexcept { return ! observationAvailable && ! learningStarted; }
 

@@ -52,15 +52,9 @@ std::unique_ptr<juce::Component> createDialog (const tarn::Notification& notific
     return std::make_unique<Dialog> (parent, notification);
 }
 
-bool isInUse (const juce::Component& control)
+void showBound (tarn::TextBoxSlider& slider, float frequency)
 {
-    return control.isMouseOverOrDragging (true) || control.hasKeyboardFocus (true);
-}
-
-/** A bound that the user has pushed with the other slider goes on to its parameter. Any other is only shown. */
-void showBound (tarn::TextBoxSlider& slider, float frequency, bool wasPushedByUser)
-{
-    slider.setValue (frequency, wasPushedByUser ? juce::sendNotification : juce::dontSendNotification);
+    slider.setValue (frequency, juce::dontSendNotification);
     slider.updateValueBoxText();
 }
 } // namespace
@@ -154,6 +148,15 @@ void TopLevelView::setUpRangeControls()
         slider->getValueBox().setEditable (true);
         slider->setTooltip (cutoffTooltip);
         slider->setColour (juce::TextEditor::highlightColourId, juce::Colours::white);
+
+        // Typing, the wheel and a double-click count as drags too.
+        slider->onDragStart = [this, slider] { draggedCutoffSlider = slider; };
+        slider->onDragEnd = [this] { draggedCutoffSlider = nullptr; };
+        slider->onValueChange = [this, slider]
+        {
+            if (slider == draggedCutoffSlider)
+                pushOtherBound();
+        };
     }
 
     lowerCutoffSlider.setNumDecimalPlacesToDisplay (0);
@@ -262,8 +265,22 @@ void TopLevelView::rangeChanged (const juce::Range<float>& newRange)
 {
     if (const auto link = getLockedLink())
     {
-        showBound (lowerCutoffSlider, newRange.getStart(), isInUse (upperCutoffSlider));
-        showBound (upperCutoffSlider, newRange.getEnd(), isInUse (lowerCutoffSlider));
+        showBound (lowerCutoffSlider, newRange.getStart());
+        showBound (upperCutoffSlider, newRange.getEnd());
+    }
+}
+
+// Only a push by the user goes on to the other parameter. One by the host is merely shown, wherever the mouse rests.
+void TopLevelView::pushOtherBound()
+{
+    if (const auto link = getLockedLink())
+    {
+        const auto range = frequencyRangeConverter.getCurrentRange();
+
+        if (draggedCutoffSlider == &lowerCutoffSlider)
+            upperCutoffSlider.setValue (range.getEnd(), juce::sendNotificationSync);
+        else
+            lowerCutoffSlider.setValue (range.getStart(), juce::sendNotificationSync);
     }
 }
 

@@ -47,6 +47,7 @@ private:
     void registerNotifications();
     void followPreferences();
     void layOutRangeControls();
+    void pushOtherBound();
 
     void preRender() override;
     void openGLNotSupported (const juce::String& actualVersion) override;
@@ -67,5 +68,6 @@ private:
     juce::TextButton bypassButton { "TopLevelView::BypassButton" };
     PlotController plotController { *this };
     FrequencyRangeConverter frequencyRangeConverter { *this, "TopLevelView::frequencyRangeConverter" };
+    const juce::Slider* draggedCutoffSlider = nullptr;
 };
 } // namespace view

@@ -160,6 +160,7 @@ using FrequencyRange = EditorFixture;
 
 TEST_F (FrequencyRange, OnlyTheUserPushesTheOtherParameterAlong)
 {
+    window.moveTo (find ("LowerCutoff"));
     automate (parameters::upperFrequency, 100.0f);
     automate (parameters::lowerFrequency, 50.0f);
     deliverPendingMessages();
@@ -167,6 +168,9 @@ TEST_F (FrequencyRange, OnlyTheUserPushesTheOtherParameterAlong)
     EXPECT_THAT (recorder.take(), IsEmpty());
 
     window.click (find ("LowerCutoff"));
+    deliverPendingMessages();
+    EXPECT_THAT (recorder.take(), IsEmpty());
+
     window.type ("1k");
     window.pressKey (juce::KeyPress::returnKey);
     EXPECT_EQ (valueOf (parameters::lowerFrequency), 1000.0f);
@@ -174,6 +178,9 @@ TEST_F (FrequencyRange, OnlyTheUserPushesTheOtherParameterAlong)
 
     window.drag (find ("LowerCutoff"), 0, -400);
     EXPECT_EQ (valueOf (parameters::lowerFrequency), 5024.0f);
+
+    window.drag (find ("UpperCutoff"), 0, 400);
+    EXPECT_EQ (valueOf (parameters::lowerFrequency), 20.0f);
 }
 
 TEST_F (FrequencyRange, ADoubleClickReturnsToTheLearnedBoundsIfBothAreKnown)

@@ -31,6 +31,9 @@ public:
     void setViewState (const proto::state::Tree& state);
     void setProcessingSetup (const ProcessingSetup& setup);
 
+    /** The plug-in formats declare an editor opaque, and the view need not be. */
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
     /** An index that is no parameter's highlights nothing. */
     void setControlHighlight (ParameterControlHighlightInfo info) override;
 

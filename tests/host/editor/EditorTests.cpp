@@ -1,4 +1,4 @@
-// The built VST3's editor, operated through the X server and judged by what is on the screen.
+// The built plug-in's editor, operated through the X server and judged by what is on the screen.
 
 #include "tests/host/EditorWindow.h"
 #include "tests/support/MessageLoop.h"
@@ -25,7 +25,7 @@ const juce::Colour grey (0xff666666), tooltipColour (0xff1c1c1c);
 constexpr Point learnButton { 67, 74 }, profileField { 170, 74 }, kickRow { 170, 229 }, knob { 150, 260 };
 constexpr Point speedField { 228, 400 }, lowerCutoff { 100, 461 }, bypassButton { 262, 461 }, gear { 289, 9 };
 constexpr Point openGLSwitch { 76, 118 }, refuseConsent { 104, 382 }, corner { 294, 481 }, okayButton { 150, 316 };
-constexpr Point emptySpot { 200, 30 };
+constexpr Point upperCutoff { 200, 461 }, emptySpot { 200, 30 };
 const Area dialogFrame { 36, 200, 3, 10 }, instructions { 70, 235, 130, 24 }, warning { 99, 93, 120, 18 };
 const Area analyser { 31, 149, 237, 237 }, settingsDivider { 140, 244, 20, 2 }, switchTrack { 74, 116, 4, 4 };
 const Area handleAtHalf { 146, 142, 8, 30 }, handleAtQuarter { 24, 238, 30, 12 };
@@ -108,7 +108,7 @@ class Editor : public testing::TestWithParam<bool>
 protected:
     Editor() { load ({ { "AnalyticsConsentGiven", false } }); }
 
-    void load (std::map<juce::String, bool> preferences)
+    void load (std::map<juce::String, bool> preferences, Format format = Format::vst3)
     {
         window.reset();
         plugin.reset();
@@ -123,7 +123,7 @@ protected:
                               .getChildFile ("com.korvala.vellmirel/com.korvala.vellmirel.plist");
         ASSERT_TRUE (file.create() && file.replaceWithText ("<plist><dict>" + entries + "</dict></plist>"));
 
-        plugin.emplace (Format::vst3);
+        plugin.emplace (format);
         plugin->prepare();
     }
 
@@ -209,7 +209,7 @@ TEST_P (Editor, OpensSmallAndDarkAndAsksForConsentOnce)
     ASSERT_TRUE (shows (instructions, accent));
     EXPECT_FALSE (findTopmost (picture, dialogFrame, accent));
     EXPECT_EQ (picture.getPixelAt (emptySpot.x, emptySpot.y), background);
-    EXPECT_TRUE (plugin->idleUntil ([&] { return plugin->getText (parameter::ducking) == "0"; }));
+    EXPECT_TRUE (becomes (parameter::ducking, "0"));
     save ("before-learning");
 }
 
@@ -223,11 +223,14 @@ TEST_P (Editor, TheLearnButtonLeadsToTheLearnedLook)
     ASSERT_TRUE (shows (warning, accent));
     save ("waiting-for-signal");
 
-    playback.emplace (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
+    // Six of the seven seconds that a pass takes. It then stands still for as long as the screen needs.
+    playback.reset();
+    plugin->render (silence (2, 6 * oneSecond), noise (2, 6 * oneSecond, 0.25f, 1));
     ASSERT_TRUE (lacks (instructions, accent));
     EXPECT_TRUE (shows (handleAtHalf.withWidth (2), accent, 50));
     save ("learning");
 
+    playback.emplace (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
     ASSERT_TRUE (becomes (parameter::ducking, "50"));
     EXPECT_TRUE (becomes (parameter::learning, "Off"));
     EXPECT_TRUE (shows (handleAtHalf, white));
@@ -253,6 +256,77 @@ TEST_P (Editor, TheKnobSendsOneGestureAndFollowsAutomationWithoutAnEcho)
 
     EXPECT_TRUE (shows (handleAtQuarter, white));
     EXPECT_EQ (automation.events, "");
+}
+
+TEST_P (Editor, WorksInTheVST2Too)
+{
+    load ({ { "AnalyticsConsentGiven", false } }, Format::vst2);
+    openLearned();
+    const Playback playback (*plugin, musicBed (oneSecond, sampleRate), voice (3 * oneSecond, sampleRate));
+
+    window->click (knob);
+    window->drag (knob, knob.translated (0, 62));
+    EXPECT_TRUE (becomes (parameter::ducking, "25"));
+    EXPECT_TRUE (shows (handleAtQuarter, white));
+    EXPECT_TRUE (shows (analyser.reduced (40), sidechainBlue));
+    save ("vst2");
+}
+
+TEST_P (Editor, LeavesALearnedProjectAsItWas)
+{
+    const auto main = noise (2, oneSecond, 0.5f, 1), sidechain = voice (oneSecond, sampleRate);
+
+    const auto playFromTheStart = [&]
+    {
+        plugin->prepare();
+        return plugin->render (main, sidechain);
+    };
+
+    for (const auto format : { Format::vst3, Format::vst2 })
+    {
+        // The lower bound ends up pushing the upper one.
+        load ({ { "AnalyticsConsentGiven", false } }, format);
+        ASSERT_TRUE (plugin->learn (voice (12 * oneSecond, sampleRate)));
+
+        for (const auto& [name, text] :
+             { std::pair (parameter::upperFrequency, "900"), std::pair (parameter::lowerFrequency, "600") })
+        {
+            plugin->setText (name, text);
+            plugin->render (main, sidechain);
+        }
+
+        const auto project = plugin->save();
+        const auto texts = plugin->getAllTexts();
+        const auto sound = playFromTheStart();
+
+        for (const auto isRestoredWhileOpen : { false, true })
+        {
+            SCOPED_TRACE (testing::Message()
+                          << format << (isRestoredWhileOpen ? ", opened first" : ", restored first"));
+            load ({ { "AnalyticsConsentGiven", false } }, format);
+
+            if (isRestoredWhileOpen)
+            {
+                open();
+                window->moveMouse (lowerCutoff);
+            }
+
+            plugin->restore (project);
+
+            if (! isRestoredWhileOpen)
+                open();
+
+            for (const auto place : { lowerCutoff, upperCutoff, knob })
+                window->moveMouse (place);
+
+            plugin->render (main, sidechain);
+            EXPECT_TRUE (shows (handleAtHalf, white));
+            window.reset();
+
+            EXPECT_EQ (test::maxDifference (channelOf (playFromTheStart(), 0), channelOf (sound, 0)), 0.0f);
+            EXPECT_EQ (plugin->getAllTexts(), texts);
+        }
+    }
 }
 
 TEST_P (Editor, AToneShowsAtItsPlaceInTheAnalyser)
