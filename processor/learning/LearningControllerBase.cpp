@@ -116,6 +116,9 @@ void LearningControllerBase::prepare (const dsp::ExtendedProcessSpec& spec)
 
 void LearningControllerBase::reset() noexcept
 {
+    // A host deactivates a plug-in before it takes it apart, and a job must not report parameters to it meanwhile.
+    postJob (true);
+
     if (! observer.isOneShot())
         restartPending = true;
 }

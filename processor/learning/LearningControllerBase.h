@@ -96,6 +96,8 @@ public:
     void prepare (const dsp::ExtendedProcessSpec& spec) override;
 
     void processBlock (juce::dsp::AudioBlock<const float> block) noexcept override;
+
+    /** Finishes pending work too, so call it only while audio is stopped. */
     void reset() noexcept override;
 
 protected:

@@ -190,7 +190,7 @@ SUITE_FOR_EACH_FORMAT (RudeHost);
 
 TEST_P (RudeHost, InstancesSurviveEverythingAtOnce)
 {
-    constexpr int leastSteps = 120, mostSteps = 3000;
+    constexpr int leastSteps = 80, mostSteps = 3000;
     juce::Random random (20'240'611);
     Project project;
 

@@ -219,6 +219,16 @@ TEST (LearningEngine, LosesNothingToAPrepareOrToDerivingDuringASecondPass)
     EXPECT_THAT (learner.takeEvents(), ElementsAre ("100", "completed", "200"));
 }
 
+TEST (LearningEngine, LeavesNoWorkForTheLearningThreadOnceItIsReset)
+{
+    Learner learner;
+    const test::HeldLearningThread held;
+    learner.collect();
+    learner.engine->reset();
+
+    EXPECT_THAT (learner.takeEvents(), ElementsAre ("completed", "100"));
+}
+
 TEST (LearningEngine, LosesNothingToAReaderOfTheOldObservation)
 {
     Learner learner;
