@@ -3,13 +3,14 @@
 #include "vexa/links/memory/MemoryEndpoints.h"
 #include "vexa/network/NetworkServiceManager.h"
 #include "vexa/processor/HostBoundary.h"
+#include "vexa/processor/StrandedWindowEvents.h"
 #include "vexa/proto/vexa_StateTree.pb.h"
 
 namespace vexa
 {
 namespace
 {
-constexpr int viewStatePollIntervalMs = 250;
+constexpr int pollIntervalMs = 250;
 }
 
 std::unique_ptr<ViewWrapper> ViewWrapper::createForProcessor (const EntityDescription& processorDescription,
@@ -46,7 +47,7 @@ ViewWrapper::ViewWrapper (juce::AudioProcessor& owner,
     setSize (view->getWidth(), view->getHeight());
     addAndMakeVisible (*view);
     view->addComponentListener (this);
-    startTimer (viewStatePollIntervalMs);
+    startTimer (pollIntervalMs);
 }
 
 ViewWrapper::~ViewWrapper()
@@ -96,6 +97,9 @@ void ViewWrapper::componentMovedOrResized (juce::Component& component, bool, boo
 void ViewWrapper::timerCallback()
 {
     invoke (onViewStateMayHaveChanged);
+
+    // Last, since an event may close the editor.
+    deliverStrandedWindowEvents();
 }
 
 void ViewWrapper::invoke (const std::function<void (ViewWrapper&)>& callback) noexcept
