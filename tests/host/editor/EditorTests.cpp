@@ -19,7 +19,7 @@ constexpr double sampleRate = Setup().sampleRate;
 constexpr int oneSecond = (int) sampleRate;
 
 const juce::Colour background (0xff0c0c0c), accent (0xff00c79c), sidechainBlue (0xff26a8df), white (0xffffffff);
-const juce::Colour grey (0xff666666), tooltipColour (0xff1c1c1c);
+const juce::Colour grey (0xff666666), rail (0xff2b2b2b), tooltipColour (0xff1c1c1c);
 
 // Places in an editor of 300 by 487 pixels.
 constexpr Point learnButton { 67, 74 }, profileField { 170, 74 }, kickRow { 170, 229 }, knob { 150, 260 };
@@ -207,6 +207,7 @@ TEST_P (Editor, OpensSmallAndDarkAndAsksForConsentOnce)
 
     open();
     ASSERT_TRUE (shows (instructions, accent));
+    ASSERT_TRUE (shows (handleAtHalf, rail, 2));
     EXPECT_FALSE (findTopmost (picture, dialogFrame, accent));
     EXPECT_EQ (picture.getPixelAt (emptySpot.x, emptySpot.y), background);
     EXPECT_TRUE (becomes (parameter::ducking, "0"));

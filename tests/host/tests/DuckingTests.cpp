@@ -1,6 +1,8 @@
 #include "tests/host/EachFormat.h"
 #include "tests/host/tests/ReferenceModel.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/Mutation.h"
+#include "vexa/proto/vexa_PluginState.pb.h"
 
 #include <future>
 
@@ -264,6 +266,45 @@ TEST_P (Ducking, TheAudioThreadAllocatesNothingThroughLearningAndAutomation)
 
     EXPECT_EQ (std::async (std::launch::async, play).get(), 0u);
     EXPECT_EQ (plugin.getText (parameter::learning), "Off");
+}
+
+TEST (Ducking, ADamagedLearnedStateLeavesTheOutputFiniteAndBounded)
+{
+    Plugin plugin (Format::vst3);
+    plugin.restore (learnedState (Format::vst3, "100"));
+    plugin.prepare ({ .offline = true });
+
+    const auto chunk = plugin.saveChunk();
+    vexa::proto::state::PluginState learned;
+    ASSERT_TRUE (learned.ParseFromArray (chunk.getData(), (int) chunk.getSize()));
+
+    const auto main = noise (2, 3072, 0.25f, 1), sidechain = noise (2, 3072, 0.25f, 2);
+    std::mt19937 random (1);
+
+    for (int round = 0; round < 300; ++round)
+    {
+        // Inside the controllers' attributes, so that the message still parses. The headers and the profile's tables
+        // are at the front of each, with thousands of spectrum values behind them.
+        auto damaged = learned;
+
+        for (auto& [name, controller] : *damaged.mutable_processor_state()->mutable_child_trees())
+        {
+            for (auto& [key, bytes] : *controller.mutable_attributes())
+            {
+                const auto length = round % 2 == 0 ? bytes.size() : std::min<size_t> (bytes.size(), 900);
+                bytes.replace (0, length, test::mutate (bytes.substr (0, length), random));
+            }
+        }
+
+        const auto bytes = damaged.SerializeAsString();
+        plugin.restoreChunk ({ bytes.data(), bytes.size() });
+
+        // Another profile derives again, from the restored observation.
+        if (round % 3 == 0)
+            plugin.setText (parameter::profile, "Speech");
+
+        ASSERT_LT (maxDifference (plugin.render (main, sidechain), silence (2, 3072)), 0.75f) << round;
+    }
 }
 
 struct ModelCase

@@ -1,6 +1,7 @@
 #include "vexa/links/memory/MemoryEndpointRegistry.h"
 
 #include "tests/support/MessageLoop.h"
+#include "tests/support/Mutation.h"
 #include "tests/vexa/processor/HostListener.h"
 #include "tests/vexa/processor/TestPlugin.h"
 
@@ -148,30 +149,6 @@ TEST (SavedState, RestoresTheRestAndFinishesWhenAStepThrows)
     EXPECT_TRUE (waitUntil ([&] { return open.view.knob.getValue() == 33.0 && open.view.getWidth() == 640; }));
 }
 
-std::string mutate (std::string bytes, std::mt19937& random)
-{
-    const auto pick = [&] (std::size_t limit) { return random() % limit; };
-
-    for (auto numEdits = 1 + pick (3); numEdits > 0 && ! bytes.empty(); --numEdits)
-    {
-        const auto at = pick (bytes.size());
-
-        switch (pick (8))
-        {
-            case 0: bytes.resize (at); break;
-            case 1: bytes.erase (at, 1 + pick (8)); break;
-            case 2: bytes.insert (at, bytes.substr (pick (bytes.size()), pick (64))); break;
-            case 3:
-                bytes.replace (at, 5, "\x04\xff\xff\xff\x7f");
-                break; // the largest count that a juce::var can claim
-            case 4: bytes[at] = static_cast<char> (pick (256)); break;
-            default: bytes[at] ^= static_cast<char> (1 << pick (8)); break;
-        }
-    }
-
-    return bytes;
-}
-
 /** Counts memory that was asked for even if it was never touched, or has been freed since. */
 std::int64_t peakAddressSpaceInMegabytes()
 {
@@ -206,8 +183,9 @@ TEST (SavedState, SurvivesDamageAndChangesNothingIfItCannotBeParsed)
         // Half of the damage goes inside an attribute, where the message's own framing can't catch it.
         auto damaged = original;
         auto& note = (*damaged.mutable_processor_state()->mutable_attributes())["note"];
-        note = round % 2 == 0 ? mutate (note, random) : note;
-        const auto bytes = round % 2 == 0 ? damaged.SerializeAsString() : mutate (damaged.SerializeAsString(), random);
+        note = round % 2 == 0 ? test::mutate (note, random) : note;
+        const auto bytes =
+            round % 2 == 0 ? damaged.SerializeAsString() : test::mutate (damaged.SerializeAsString(), random);
 
         const auto before = save (*plugin, true, false);
         const auto uuidBefore = uuidOf (*plugin);
