@@ -4,7 +4,7 @@
 
 namespace processor
 {
-/** What a spec says about the host's buses, and where their down-mixes are among a stage's channels. */
+/** The widths of the host's buses, and where their down-mixes are among a stage's channels. */
 struct ChannelLayout
 {
     static constexpr int absent = -1;

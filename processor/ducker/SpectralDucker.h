@@ -14,7 +14,7 @@ namespace processor
 {
 /** Lowers the main channels of a short-time spectrum in the bands where the sidechain has energy.
 
-    The frames hold the main channels first, and the two mono down-mixes where the spec says they are.
+    The frames hold the main channels first, and the two mono down-mixes at the places given to prepare().
     The setters may be called from any thread, and what they set survives prepare.
 */
 class SpectralDucker
