@@ -200,4 +200,26 @@ TEST (Loading, TheVST3AcceptsExactlyFiveLayouts)
     EXPECT_EQ (instance.getBus (true, 1)->getName(), "Side Chain");
     EXPECT_EQ (instance.getBus (false, 0)->getName(), "Output");
 }
+
+TEST (Loading, TheVST2ShowsTheStereoPinsOfItsThreeBuses)
+{
+    const Plugin plugin (Format::vst2);
+    auto& instance = plugin.getInstance();
+
+    // A VST2 host sees one pin for each channel.
+    const auto pinsOf = [&] (bool isInput)
+    {
+        std::vector<std::string> names;
+
+        for (int i = 0; i < instance.getBusCount (isInput); ++i)
+            names.push_back (instance.getBus (isInput, i)->getName().toStdString());
+
+        return names;
+    };
+
+    EXPECT_THAT (pinsOf (true), ElementsAre ("Input L", "Input R", "Side Chain L", "Side Chain R"));
+    EXPECT_THAT (pinsOf (false), ElementsAre ("Output L", "Output R"));
+    EXPECT_EQ (instance.getTotalNumInputChannels(), 4);
+    EXPECT_EQ (instance.getTotalNumOutputChannels(), 2);
+}
 } // namespace
