@@ -86,6 +86,30 @@ TEST_F (Themes, LendTheirTypefaceToTheTextThatWidgetsDrawThemselves)
     }
 }
 
+TEST_F (Themes, TitleAWindowInTheirBoldTypeface)
+{
+    juce::DocumentWindow document ("Developer parameters and resources", black, 0, false);
+    document.setColour (juce::DocumentWindow::textColourId, white);
+    constexpr int width = 500, height = 30;
+
+    for (auto* version : std::initializer_list<KorvalaLookAndFeel*> { &theme, &second, &third })
+    {
+        juce::Image bar (juce::Image::RGB, width, height, true);
+        juce::Graphics g (bar);
+        version->drawDocumentWindowTitleBar (document, g, width, height, 10, width - 20, nullptr, true);
+
+        int right = 0;
+
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                if (bar.getPixelAt (x, y).getBrightness() > 0.5f)
+                    right = x + 1;
+
+        const auto bold = Font (version->getTypefaceForFont (Font().boldened())).withHeight (0.65f * height);
+        EXPECT_NEAR (right - 10, bold.getStringWidthFloat (document.getName()), 2.0f);
+    }
+}
+
 TEST_F (Themes, LightUpAKnobsArcUnderTheMouse)
 {
     Slider knob (Slider::RotaryVerticalDrag, Slider::NoTextBox);
