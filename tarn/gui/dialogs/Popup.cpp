@@ -1,6 +1,7 @@
 #include "tarn/gui/dialogs/Popup.h"
 
 #include "tarn/gui/Callbacks.h"
+#include "tarn/gui/lookandfeel/LookAndFeel.h"
 
 namespace tarn
 {
@@ -28,11 +29,13 @@ constexpr RelativeArea editorArea { 0.3267f, 0.5f, 0.35f, 0.05f };
 constexpr float titleFontHeight = 0.031f, textFontHeight = 0.025f; // of the pop-up's height
 constexpr int initialSize = 10;
 
-/** Where Arial is missing, JUCE draws a substitute off its baseline. */
-juce::Font createTextFont (float height)
+/** Where Arial is missing, JUCE draws a substitute off its baseline, so the look-and-feel's own typeface stands in. */
+juce::Font createTextFont (const juce::Component& popup, float height)
 {
     const juce::Font arial ("Arial", height, juce::Font::plain);
-    return arial.getTypefacePtr()->getName().isNotEmpty() ? arial : juce::Font (height);
+    return arial.getTypefacePtr()->getName().isNotEmpty()
+               ? arial
+               : LookAndFeel::ComponentMethods (popup).withOwnTypeface (juce::Font (height));
 }
 } // namespace
 
@@ -175,7 +178,7 @@ void Popup::paint (juce::Graphics& g)
 void Popup::resized()
 {
     const auto height = (float) getHeight();
-    const auto textFont = createTextFont (height * textFontHeight);
+    const auto textFont = createTextFont (*this, height * textFontHeight);
 
     titleLabel->setFont (juce::Font (height * titleFontHeight, juce::Font::bold));
     textLabel->setFont (textFont);

@@ -95,9 +95,10 @@ void LookAndFeel::updateFontHeights()
         fonts.set (fontId, withOwnTypeface (getFontForId (fontId)).withHeight (referenceHeight * proportion));
 }
 
-juce::Font LookAndFeel::withOwnTypeface (const juce::Font& font) const
+/** The font in the given typeface, if it asked for none in particular. */
+static juce::Font withTypeface (const juce::Font& font, const juce::Typeface::Ptr& typeface)
 {
-    if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName())
+    if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName() || typeface == nullptr)
         return font;
 
     auto own = juce::Font (typeface).withHeight (font.getHeight());
@@ -105,6 +106,11 @@ juce::Font LookAndFeel::withOwnTypeface (const juce::Font& font) const
     own.setExtraKerningFactor (font.getExtraKerningFactor());
     own.setUnderline (font.isUnderlined());
     return own;
+}
+
+juce::Font LookAndFeel::withOwnTypeface (const juce::Font& font) const
+{
+    return withTypeface (font, typeface);
 }
 
 juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -485,12 +491,15 @@ LookAndFeel* LookAndFeel::ComponentMethods::getFrameworkLookAndFeel() const
 juce::Font LookAndFeel::ComponentMethods::getFontForId (int fontId) const
 {
     const auto* lookAndFeel = getFrameworkLookAndFeel();
-    return lookAndFeel != nullptr ? lookAndFeel->getFontForId (fontId) : juce::Font();
+    return lookAndFeel != nullptr ? lookAndFeel->getFontForId (fontId) : withOwnTypeface ({});
 }
 
 juce::Font LookAndFeel::ComponentMethods::withOwnTypeface (const juce::Font& font) const
 {
-    const auto* lookAndFeel = getFrameworkLookAndFeel();
-    return lookAndFeel != nullptr ? lookAndFeel->withOwnTypeface (font) : font;
+    if (const auto* lookAndFeel = getFrameworkLookAndFeel())
+        return lookAndFeel->withOwnTypeface (font);
+
+    // Text that is drawn with the font itself never reaches the look-and-feel's choice of typeface otherwise.
+    return withTypeface (font, styledComponent.getLookAndFeel().getTypefaceForFont (font));
 }
 } // namespace tarn

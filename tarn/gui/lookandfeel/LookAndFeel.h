@@ -164,10 +164,10 @@ public:
     /** Null under any other kind of look-and-feel. */
     LookAndFeel* getFrameworkLookAndFeel() const;
 
-    /** JUCE's default font under any other kind of look-and-feel. */
+    /** Under any other kind of look-and-feel, JUCE's default font in the typeface that that look-and-feel chooses. */
     juce::Font getFontForId (int fontId) const;
 
-    /** See LookAndFeel::withOwnTypeface(). */
+    /** See LookAndFeel::withOwnTypeface(). Any other look-and-feel lends the typeface that it chooses for the font. */
     juce::Font withOwnTypeface (const juce::Font& font) const;
 
 private:

@@ -473,6 +473,49 @@ void KorvalaLookAndFeel::drawResizerLines (
         g.drawLine (w * start + thickness, h + 1.0f, w + 1.0f, h * start + thickness, thickness);
 }
 
+void KorvalaLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window,
+                                                     juce::Graphics& g,
+                                                     int width,
+                                                     int height,
+                                                     int titleSpaceX,
+                                                     int titleSpaceWidth,
+                                                     const juce::Image* icon,
+                                                     bool drawTitleTextOnLeft)
+{
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto active = window.isActiveWindow();
+    const auto background = window.getBackgroundColour();
+    g.setGradientFill (juce::ColourGradient::vertical (
+        background, 0.0f, background.contrasting (active ? 0.15f : 0.05f), (float) height));
+    g.fillAll();
+
+    const auto font = getFont (boldFontName, 0.65f * (float) height, juce::Font::bold);
+    const auto iconHeight = icon != nullptr && icon->getHeight() > 0 ? (int) font.getHeight() : 0;
+    const auto iconWidth = iconHeight > 0 ? icon->getWidth() * iconHeight / icon->getHeight() + 4 : 0;
+
+    auto textWidth = juce::jmin (titleSpaceWidth, font.getStringWidth (window.getName()) + iconWidth);
+    auto textX = drawTitleTextOnLeft ? titleSpaceX : juce::jmax (titleSpaceX, (width - textWidth) / 2);
+    textX = juce::jmin (textX, titleSpaceX + titleSpaceWidth - textWidth);
+
+    if (iconWidth > 0)
+    {
+        g.setOpacity (active ? 1.0f : 0.6f);
+        g.drawImageWithin (*icon, textX, (height - iconHeight) / 2, iconWidth, iconHeight,
+                           juce::RectanglePlacement::centred, false);
+        textX += iconWidth;
+        textWidth -= iconWidth;
+    }
+
+    const auto specified = window.isColourSpecified (juce::DocumentWindow::textColourId)
+                           || isColourSpecified (juce::DocumentWindow::textColourId);
+    g.setColour (specified ? window.findColour (juce::DocumentWindow::textColourId)
+                           : background.contrasting (active ? 0.7f : 0.4f));
+    g.setFont (font);
+    g.drawText (window.getName(), textX, 0, textWidth, height, juce::Justification::centredLeft, true);
+}
+
 juce::Button* KorvalaLookAndFeel::createDocumentWindowButton (int buttonType)
 {
     const juce::Line horizontal (0.0f, 0.5f, 1.0f, 0.5f), vertical (0.5f, 0.0f, 0.5f, 1.0f);

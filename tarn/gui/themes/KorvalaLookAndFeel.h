@@ -132,6 +132,15 @@ public:
                            float step,
                            float lineThickness);
 
+    /** JUCE's classic title bar, with the title in the embedded bold typeface. */
+    void drawDocumentWindowTitleBar (juce::DocumentWindow&,
+                                     juce::Graphics&,
+                                     int width,
+                                     int height,
+                                     int titleSpaceX,
+                                     int titleSpaceWidth,
+                                     const juce::Image* icon,
+                                     bool drawTitleTextOnLeft) override;
     juce::Button* createDocumentWindowButton (int buttonType) override;
 
     juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour);

@@ -247,6 +247,10 @@ TEST (Pictures, GradientsRunUpwardsAndMayHaveHardEdges)
 
     const auto pictures = drawBothWays (canvas, "gradients");
 
+    // Only the smooth gradient has a form of its own in software.
+    const juce::Rectangle withoutSmoothing (100, 0, 200, 100);
+    expectAlike ({ pictures[0].getClippedImage (withoutSmoothing), pictures[1].getClippedImage (withoutSmoothing) });
+
     for (const auto& picture : pictures)
     {
         EXPECT_TRUE (shows (picture, 50, 0, white));

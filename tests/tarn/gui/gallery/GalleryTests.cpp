@@ -376,10 +376,12 @@ TEST_P (Gallery, MetersAndTools)
     window.setSize (600, 560);
     show<DraftOverlay> ({ 340, 10, 250, 30 });
 
+    const auto labelFont = LookAndFeel::ComponentMethods (window).withOwnTypeface ({});
+
     for (int x = 10; const auto position : { MeterLevel::LabelPosition::right, MeterLevel::LabelPosition::left })
     {
         auto& meter = show<MeterLevel> ({ std::exchange (x, x + 80), 10, 60, 200 }, 2, 10, 6, black, green, yellow, red,
-                                        juce::Font(), 0.055f, 0.1f, 0.1f, 0.04f);
+                                        labelFont, 0.055f, 0.1f, 0.1f, 0.04f);
         meter.setLabelPosition (position);
         meter.setBackgroundColours (darkslategrey, black);
         meter.setLevel (0, -30.0f, false);

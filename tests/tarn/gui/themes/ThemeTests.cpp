@@ -1,3 +1,4 @@
+#include "tarn/gui/dialogs/Popup.h"
 #include "tarn/gui/sliders/ClickToggleSlider.h"
 #include "tarn/gui/themes/KorvalaLookAndFeel_V3.h"
 #include "tests/tarn/gui/themes/ThemeFixture.h"
@@ -60,6 +61,53 @@ TEST_F (Themes, GiveFontsThatCarryTheEmbeddedTypefaces)
     label.getProperties().set (style::fontNameFallback, "korvala");
     label.getProperties().set (style::styleFlags, Font::bold);
     EXPECT_EQ (second.getLabelFont (label).getTypefacePtr(), second.getTypefaceForFont (Font().boldened()));
+}
+
+// A text editor, a text layout and a caption draw their font themselves, so no look-and-feel is asked for its typeface.
+TEST_F (Themes, LendTheirTypefaceToTheTextThatWidgetsDrawThemselves)
+{
+    ASSERT_TRUE (Font ("Arial", 10.0f, Font::plain).getTypefacePtr()->getName().isEmpty()) << "Arial is installed";
+
+    test::WidgetLookAndFeel framework;
+
+    for (auto* lookAndFeel : std::initializer_list<juce::LookAndFeel*> { &theme, &second, &third, &framework })
+    {
+        window.setLookAndFeel (lookAndFeel);
+        Popup popup ("rename");
+        window.add (popup, window.getLocalBounds());
+
+        const auto typeface = lookAndFeel->getTypefaceForFont (Font());
+        const LookAndFeel::ComponentMethods methods (window);
+        EXPECT_EQ (methods.getFontForId (LookAndFeel::large).getTypefacePtr(), typeface);
+        EXPECT_EQ (methods.withOwnTypeface (Font (20.0f)).getTypefacePtr(), typeface);
+        EXPECT_EQ (methods.withOwnTypeface (Font (20.0f)).getHeight(), 20.0f);
+        EXPECT_EQ (popup.getTextEditor().getFont().getTypefacePtr(), typeface);
+        EXPECT_EQ (methods.withOwnTypeface (Font ("Tinos", 20.0f, Font::plain)).getTypefaceName(), "Tinos");
+    }
+}
+
+TEST_F (Themes, TitleAWindowInTheirBoldTypeface)
+{
+    juce::DocumentWindow document ("Developer parameters and resources", black, 0, false);
+    document.setColour (juce::DocumentWindow::textColourId, white);
+    constexpr int width = 500, height = 30;
+
+    for (auto* version : std::initializer_list<KorvalaLookAndFeel*> { &theme, &second, &third })
+    {
+        juce::Image bar (juce::Image::RGB, width, height, true);
+        juce::Graphics g (bar);
+        version->drawDocumentWindowTitleBar (document, g, width, height, 10, width - 20, nullptr, true);
+
+        int right = 0;
+
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                if (bar.getPixelAt (x, y).getBrightness() > 0.5f)
+                    right = x + 1;
+
+        const auto bold = Font (version->getTypefaceForFont (Font().boldened())).withHeight (0.65f * height);
+        EXPECT_NEAR (right - 10, bold.getStringWidthFloat (document.getName()), 2.0f);
+    }
 }
 
 TEST_F (Themes, LightUpAKnobsArcUnderTheMouse)
