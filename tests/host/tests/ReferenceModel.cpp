@@ -1,5 +1,7 @@
 #include "tests/host/tests/ReferenceModel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <numbers>
 #include <numeric>
@@ -139,22 +141,23 @@ Row downmix (const host::Audio& audio)
 
 Row sumIntoBands (const Row& power, double binHz)
 {
-    return tabulate (
-        numBands,
-        [&] (size_t band)
-        {
-            const auto low = centreHz ((int) band - 2), high = centreHz ((int) band + 2);
-            const auto centre = centresHz[band];
-            auto sum = 0.0;
+    return tabulate (numBands,
+                     [&] (size_t band)
+                     {
+                         const auto low = centreHz ((int) band - 2), high = centreHz ((int) band + 2);
+                         const auto centre = centresHz[band];
+                         const auto first = (size_t) std::max (0.0, std::ceil (low / binHz));
+                         auto sum = 0.0;
 
-            for (auto bin = (size_t) std::max (0.0, std::ceil (low / binHz)); (double) bin * binHz < high; ++bin)
-            {
-                const auto hz = (double) bin * binHz;
-                sum += power.at (bin) * 0.5 * std::min ((hz - low) / (centre - low), (high - hz) / (high - centre));
-            }
+                         for (auto bin = first; bin < power.size() && (double) bin * binHz < high; ++bin)
+                         {
+                             const auto hz = (double) bin * binHz;
+                             sum += power.at (bin) * 0.5
+                                    * std::min ((hz - low) / (centre - low), (high - hz) / (high - centre));
+                         }
 
-            return sum;
-        });
+                         return sum;
+                     });
 }
 
 Row grouped (Row values, int count)
@@ -294,14 +297,17 @@ std::pair<double, double> learnRange (const Row& meanPower, double binHz, Profil
 
 Row learnThresholds (const Row& maxPower, double binHz, Profile profile)
 {
+    // A band that lies wholly above the highest bin has no peak of its own: it takes the lowest of the others.
     const auto peakDb = [&] (size_t band)
     {
         const auto first = band == 0 ? 0 : (size_t) (centresHz[band - 1] / binHz);
-        const auto last = band == 92 ? maxPower.size() - 1 : (size_t) std::ceil (centresHz[band + 1] / binHz);
-        return 20 * std::log10 (*std::max_element (&maxPower[first], &maxPower[last] + 1));
+        const auto last = std::min (band == 92 ? maxPower.size() : (size_t) std::ceil (centresHz[band + 1] / binHz),
+                                    maxPower.size() - 1);
+        return first > last ? HUGE_VAL : 20 * std::log10 (*std::max_element (&maxPower[first], &maxPower[last] + 1));
     };
 
-    const auto peaks = tabulate (numBands, peakDb);
+    auto peaks = tabulate (numBands, peakDb);
+    std::ranges::replace (peaks, HUGE_VAL, std::ranges::min (peaks));
     const auto mean = sumOf (peaks) / numBands;
     const auto furthest = std::max (std::ranges::max (peaks) - mean, mean - std::ranges::min (peaks));
 
