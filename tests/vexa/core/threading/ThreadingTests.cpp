@@ -150,6 +150,44 @@ TEST (LockFreeRing, KeepsOrderAndCapacityWhileItsCountersWrap)
     }
 }
 
+TEST (LockFreeRing, HandsEachItemOverOnceAndInItsProducersOrderWhileItKeepsFillingUp)
+{
+    constexpr std::uint32_t numProducers = 3, itemsEach = 20'000, producerShift = 24;
+
+    LockFreeRing<std::uint32_t, 64> ring (0xffff'ff00u);
+    std::vector<std::jthread> producers;
+
+    for (std::uint32_t producer = 0; producer < numProducers; ++producer)
+    {
+        producers.emplace_back (
+            [&ring, producer] (std::stop_token stop)
+            {
+                for (std::uint32_t i = 0; i < itemsEach; ++i)
+                    while (! ring.tryPush ((producer << producerShift) | i) && ! stop.stop_requested())
+                        std::this_thread::yield();
+            });
+    }
+
+    std::vector<std::uint32_t> nextOfEach (numProducers, 0);
+    std::uint32_t numOutOfTurn = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+
+    for (auto numLeft = numProducers * itemsEach; numLeft > 0 && std::chrono::steady_clock::now() < deadline;)
+    {
+        if (const auto item = ring.tryPop())
+        {
+            auto& next = nextOfEach.at (*item >> producerShift);
+            numOutOfTurn += (*item & ((1u << producerShift) - 1)) != next;
+            ++next;
+            --numLeft;
+        }
+    }
+
+    EXPECT_EQ (numOutOfTurn, 0u);
+    EXPECT_THAT (nextOfEach, testing::Each (itemsEach));
+    EXPECT_EQ (ring.tryPop(), std::nullopt);
+}
+
 struct Queue : MessageThreadExecutionQueue<int>
 {
     ~Queue() override { shutDownQueue(); }
