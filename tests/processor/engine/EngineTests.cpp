@@ -6,6 +6,8 @@
 #include "vexa/links/memory/MemoryEndpoints.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
 
+#include <gmock/gmock.h>
+
 #include <thread>
 
 using namespace test;
@@ -213,6 +215,53 @@ TEST (Engine, BoundsThatLieTooCloseAreRestoredWithTheSameOnePushing)
     original.set (upperFrequency, 1300.0f);
     original.set (upperFrequency, 1200.0f);
     EXPECT_FALSE (expectRestoresAlike ("upper moved last") == lowerPushing);
+}
+
+// Saved projects find each controller and what it learned by these names and keys, so none of them may change.
+TEST (Engine, SavesEachControllerAndWhatItLearnedUnderNamesThatProjectsHold)
+{
+    Instance instance (Instance::offline);
+    learn (instance);
+    waitForLearningJobs();
+
+    const auto bytes = instance.save();
+    vexa::proto::state::PluginState state;
+    ASSERT_TRUE (state.ParseFromArray (bytes.getData(), static_cast<int> (bytes.getSize())));
+
+    const auto& root = state.processor_state();
+    EXPECT_TRUE (root.attributes().empty());
+
+    std::vector<std::string> names;
+
+    for (const auto& [name, tree] : root.child_trees())
+        names.push_back (name);
+
+    EXPECT_THAT (names, testing::UnorderedElementsAre ("TopLevelController_NotificationSender", "ProfilesController",
+                                                       "LearningController", "SpectralDuckerController",
+                                                       "MonitorOutputController"));
+    EXPECT_TRUE (root.child_trees().at ("TopLevelController_NotificationSender").attributes().empty());
+
+    const auto read = [&root] (const std::string& controller, const std::string& key)
+    { return vexa::StateTreeAccessor (root.child_trees().at (controller)).getProperty (key); };
+
+    const auto profiles = read ("ProfilesController", "availableProfiles");
+    ASSERT_EQ (profiles.size(), 7);
+    EXPECT_TRUE (profiles[0][0].isInt() && profiles[0][1].isString() && profiles[0][2].isString());
+    EXPECT_EQ (profiles[0][2].toString(), "Universal");
+
+    // Every number is a double; each spectrum follows its length.
+    const auto observation = read ("LearningController", "observation_v1");
+    ASSERT_TRUE (observation.isArray() && observation[0].isDouble());
+    const auto numBins = static_cast<int> (observation[2]);
+    EXPECT_EQ (observation.size(), 5 + 3 * (1 + numBins));
+    EXPECT_EQ (static_cast<int> (observation[5]), numBins);
+
+    const auto learned = read ("SpectralDuckerController", "derivedParametersId");
+    ASSERT_TRUE (learned.isArray() && learned[0].isDouble());
+    // The parameters took these, snapped to their steps.
+    EXPECT_NEAR (static_cast<float> (learned[0]) * 100.0f, instance.get (speed), 0.5f);
+    EXPECT_NEAR (static_cast<float> (learned[1]), instance.get (upperFrequency), 0.5f);
+    EXPECT_NEAR (static_cast<float> (learned[2]), instance.get (lowerFrequency), 0.5f);
 }
 
 TEST (Engine, JobsFromBeforeARestoreAreVoid)
