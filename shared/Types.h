@@ -18,8 +18,10 @@ struct LinkedFrequencyParams
     /** The bounds stay this far apart on the axis below: 0.6 decades. */
     static constexpr float minimumDistance = 0.2f;
 
-    /** The frequencies that lie that distance from the ends of the axis. */
-    static constexpr float highestLowerBound = 5023.776f, lowestUpperBound = 79.62144f;
+    /** The frequencies that lie that distance from the ends of the axis, as 10 to the power of log10 (20000) - 0.6
+        and of log10 (20) + 0.6, all in single precision.
+    */
+    static constexpr float highestLowerBound = 5023.7759f, lowestUpperBound = 79.621445f;
 
     /** The place on the logarithmic axis on which the minimum is 0 and the maximum 1. */
     static float toPosition (float frequency) noexcept

@@ -170,6 +170,11 @@ TEST (FrequencyRange, TheBoundThatMovedPushesTheOther)
         EXPECT_NEAR (actual.getStart(), expected.getStart(), 0.01f);
         EXPECT_NEAR (actual.getEnd(), expected.getEnd(), 0.01f);
     }
+
+    // A bound that has gone too far stops exactly where single precision puts 0.6 decades from the end of the axis.
+    EXPECT_EQ (Converter::rangeForNewLowerBound (6000.0f, 100.0f).getStart(),
+               std::pow (10.0f, std::log10 (20000.0f) - 0.6f));
+    EXPECT_EQ (Converter::rangeForNewUpperBound (900.0f, 50.0f).getEnd(), std::pow (10.0f, std::log10 (20.0f) + 0.6f));
 }
 
 TEST (FrequencyRange, ReachesTheProcessorAtOnceAndAViewLater)
