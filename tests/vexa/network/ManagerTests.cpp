@@ -403,6 +403,13 @@ TEST (DiscoveryState, TranslatesTheHashesOfOldProjects)
     EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("peer", "node"));
     EXPECT_EQ (node.leaderOf (drums), "peer");
     EXPECT_TRUE (node->isMemberOfGroup (drums));
+
+    // On the network, the restored instance meets a live peer, and takes the lead once the saved leader stays silent.
+    node->startBeaconAndDiscovery();
+    Node live (describe ("live", 3));
+    EXPECT_TRUE (
+        waitUntil ([&] { return node->findEntity (live.description) && live->findEntity (node.description); }));
+    EXPECT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "node"; }));
 }
 
 TEST (DiscoveryState, MakesTheBestOfAnInconsistentState)
