@@ -153,6 +153,14 @@ bool NotificationPresenter::shouldShow (const Notification& notification) const
            || (hasFlag (notification, Notification::showIfPreferenceFalse) && ! preferences.getBoolValue (key, true));
 }
 
+bool NotificationPresenter::mayShowNewest() const
+{
+    const auto& newest = queue.back().notification;
+    const auto isBusy = isShowingNotification() || queue.size() > 1;
+
+    return shouldShow (newest) && ! (newest.displayMode == Notification::discardIfBusy && isBusy);
+}
+
 std::optional<NotificationPresenter::Entry> NotificationPresenter::popNextNotification()
 {
     if (parents.isEmpty())
@@ -162,18 +170,15 @@ std::optional<NotificationPresenter::Entry> NotificationPresenter::popNextNotifi
 
     std::erase_if (queue, [this] (const Entry& entry) { return ! factories.contains (entry.notification.typeId); });
 
+    // Only the newest entry is judged; the others were judged when they were the newest. Once it is dropped, the one
+    // before it is the newest, and is judged anew, so that nothing stays hidden behind it.
+    while (! queue.empty() && ! mayShowNewest())
+        queue.pop_back();
+
     if (queue.empty())
         return {};
 
-    // Only the newest entry is judged. The others were judged when they were the newest.
     const auto& newest = queue.back().notification;
-    const auto isBusy = isShowingNotification() || queue.size() > 1;
-
-    if (! shouldShow (newest) || (newest.displayMode == Notification::discardIfBusy && isBusy))
-    {
-        queue.pop_back();
-        return {};
-    }
 
     if (newest.displayMode == Notification::immediate)
     {

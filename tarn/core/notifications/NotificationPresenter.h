@@ -67,6 +67,7 @@ protected:
 
 private:
     bool shouldShow (const Notification& notification) const;
+    bool mayShowNewest() const;
     std::optional<Entry> popNextNotification();
     void createDialogsForAllParents();
 

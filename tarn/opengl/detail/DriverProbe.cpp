@@ -31,7 +31,9 @@ public:
         if (display != nullptr)
             XCloseDisplay (display);
 
-        XSetErrorHandler (previousHandler);
+        // Xlib can only swap handlers. One that the host has put in over ours meanwhile stays.
+        if (const auto installed = XSetErrorHandler (previousHandler); installed != handleError)
+            XSetErrorHandler (installed);
     }
 
     Display* const display;
@@ -126,10 +128,8 @@ juce::String readLegacyVersion (Display* display, GLXFBConfig config)
     return version;
 }
 
-DriverInfo askDriver()
+DriverInfo askDriverOver (const ForgivingConnection& connection)
 {
-    const ForgivingConnection connection;
-
     if (connection.display == nullptr || ! glXQueryExtension (connection.display, nullptr, nullptr))
         return {};
 
@@ -147,10 +147,20 @@ DriverInfo askDriver()
 }
 } // namespace
 
+DriverInfo askDriver (const std::function<void()>& whileConnected)
+{
+    const ForgivingConnection connection;
+
+    if (whileConnected != nullptr)
+        whileConnected();
+
+    return askDriverOver (connection);
+}
+
 const DriverInfo& probeDriver()
 {
     // On a thread of its own, since the host may have a context current on this one.
-    static const auto info = std::async (std::launch::async | std::launch::deferred, askDriver).get();
+    static const auto info = std::async (std::launch::async | std::launch::deferred, [] { return askDriver(); }).get();
     return info;
 }
 #else

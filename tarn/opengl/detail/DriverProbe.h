@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace tarn::gl::detail
 {
 struct DriverInfo
@@ -18,4 +20,11 @@ struct DriverInfo
 
 /** Tries to make a context, once in the life of the process. */
 const DriverInfo& probeDriver();
+
+#if JUCE_LINUX
+/** What probeDriver() does the first time, but on this thread. whileConnected runs while the probe has its own
+    connection to the X server open, and its own error handler installed.
+*/
+DriverInfo askDriver (const std::function<void()>& whileConnected = {});
+#endif
 } // namespace tarn::gl::detail

@@ -158,6 +158,26 @@ TEST_F (Controllers, ANotificationWaitsForAnEditorArrivesWholeAndIsNotSentAgain)
     EXPECT_EQ (editor.shown.size(), 1u);
 }
 
+TEST_F (Controllers, AnEditorShowsAWaitingNotificationWhenTheOneAfterItHasExpired)
+{
+    Editor editor (processor);
+    const auto expiresAt = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (150);
+
+    const auto enqueue = [&] (const char* title, const juce::String& expiry = {})
+    { editor.receiver.enqueue ({ .title = title, .typeId = "type", .expiry = expiry.toStdString() }); };
+
+    enqueue ("showing");
+    enqueue ("waiting");
+    enqueue ("expiring", expiresAt.toISO8601 (true));
+
+    ASSERT_TRUE (test::waitUntil ([&] { return juce::Time::getCurrentTime() > expiresAt; }));
+    editor.shown.back().onButtonClicked();
+
+    ASSERT_EQ (editor.shown.size(), 2u);
+    EXPECT_EQ (editor.shown[1].title, "waiting");
+    EXPECT_TRUE (editor.receiver.isShowingNotification());
+}
+
 TEST (NotificationWireFormat, ReadsButtonsWithTooFewOrTooManyFields)
 {
     using Button = Notification::Button;

@@ -104,6 +104,25 @@ TEST_F (Hub, FollowsPreferencesAndExpiry)
     }
 }
 
+TEST_F (Hub, ShowsAWaitingOneWhenThoseAfterItMayNoLongerBeShown)
+{
+    const auto expiresAt = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (150);
+
+    enqueue ("showing");
+    enqueue ("waiting");
+    hub.enqueueFor (
+        { .title = "expiring", .typeId = NotificationType::info, .expiry = expiresAt.toISO8601 (true).toStdString() });
+    hub.enqueueFor ({ .title = "asking",
+                      .typeId = NotificationType::info,
+                      .flags = N::showIfPreferenceUnset,
+                      .preferenceKey = "key" });
+
+    preferences.setBoolValue ("key", false);
+    ASSERT_TRUE (test::waitUntil ([&] { return juce::Time::getCurrentTime() > expiresAt; }));
+
+    EXPECT_THAT (clickThrough(), ElementsAre ("showing", "waiting"));
+}
+
 TEST_F (Hub, AsksForConsentUntilItIsAnswered)
 {
     hub.enqueueFor (AnalyticsController::makeConsentNotification (product::displayName));

@@ -1,4 +1,5 @@
 #include "tarn/opengl/OpenGLPerformanceMonitor.h"
+#include "tarn/opengl/detail/DriverProbe.h"
 #include "tarn/opengl/plots/BackgroundGradient.h"
 #include "tarn/opengl/plots/BarPlot.h"
 #include "tarn/opengl/plots/DataPlot.h"
@@ -51,6 +52,30 @@ TEST (OpenGL2D, GoesOnInSoftwareWhenTheDriverWillNotDo)
         EXPECT_EQ (canvas.rejectedVersions[0].substring (0, 3), poorVersion);
     else
         EXPECT_GE (canvas.rejectedVersions[0].getFloatValue(), 3.2f);
+}
+
+TEST (DriverProbe, PutsBackTheErrorHandlerItFoundUnlessTheHostHasInstalledOneMeanwhile)
+{
+    // Different bodies, so that the linker cannot fold the two into one.
+    static constexpr XErrorHandler before = [] (Display*, XErrorEvent*) { return 0; };
+    static constexpr XErrorHandler host = [] (Display*, XErrorEvent*) { return 1; };
+
+    const auto original = XSetErrorHandler (before);
+    const juce::ScopeGuard restoreHandler { [&] { XSetErrorHandler (original); } };
+
+    for (const auto meanwhile : { XErrorHandler {}, host })
+    {
+        XSetErrorHandler (before);
+        gl::detail::askDriver (
+            [&]
+            {
+                if (meanwhile != nullptr)
+                    XSetErrorHandler (meanwhile);
+            });
+
+        EXPECT_EQ (XSetErrorHandler (before), meanwhile != nullptr ? meanwhile : before)
+            << "installed meanwhile: " << (meanwhile != nullptr ? "the host's" : "none");
+    }
 }
 
 TEST (OpenGL2D, MovesAViewportIntoTheParentAndCutsTheScissorBox)
