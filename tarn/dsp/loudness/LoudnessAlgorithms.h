@@ -6,8 +6,10 @@
 
 namespace tarn::dsp
 {
-/** From -70 LUFS, the absolute gate of ITU-R BS.1770, up to 0 LUFS. */
-using LoudnessHistogram = Histogram<float, 7000, 0>;
+/** From -70 LUFS, the absolute gate of ITU-R BS.1770, up to +30 LUFS. Six channels at full scale stay below
+    +19 LUFS whatever they play, so only audio far beyond full scale reaches the top and goes uncounted.
+*/
+using LoudnessHistogram = Histogram<float, 10'000, 30>;
 
 /** What stands for no signal, in LUFS or dBFS. */
 inline constexpr float silentLevel = -200.0f;
