@@ -38,8 +38,9 @@ public:
     /** The integrated loudness in LUFS, gated 10 LU below the mean. Throws as meanLoudness does. */
     static float evaluateLoudness (const HistogramType*);
 
-    /** The lower edge of the bin in which a fraction of the values above the gate is reached, or 0 if there are none.
-     */
+    /** The lower edge of the bin in which a fraction of the values above the gate is reached, but at least the first
+        of them, or 0 if there are none.
+    */
     static float loudnessPercentile (const HistogramType*, float fraction, float gateLoudness) noexcept;
 };
 

@@ -63,8 +63,8 @@ TEST (LoudnessAlgorithms, GateOutTheQuietValues)
     EXPECT_NEAR (Algorithms::loudnessPercentile (&histogram, 0.1f, -30.0f), -10.0, 1e-3);
     EXPECT_EQ (Algorithms::loudnessPercentile (&histogram, 0.5f, 1.0f), 0.0f);
 
-    // A share that rounds to no value at all is reached at the gate.
-    EXPECT_NEAR (Algorithms::loudnessPercentile (&histogram, 0.05f, -30.005f), -30.0, 1e-3);
+    // A share that rounds to no value at all is met by the quietest value above the gate.
+    EXPECT_NEAR (Algorithms::loudnessPercentile (&histogram, 0.05f, -30.005f), -10.0, 1e-3);
 }
 
 TEST (ConstantMap, ThrowsForAMissingKey)

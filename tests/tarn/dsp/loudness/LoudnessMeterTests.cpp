@@ -197,6 +197,7 @@ TEST (LoudnessMeterIntegration, ReadsTheLoudnessAndTheRangeThatLibebur128Reads)
     // against that grid; these steps fall where it reads close to a range of values taken ten times a second.
     const Item items[] {
         { "short steady tone", 48000.0, AudioChannelSet::stereo(), 1, { { 5.0, Shape::sine, -23.0f } } },
+        { "three seconds and a bit", 44100.0, AudioChannelSet::mono(), 4096, { { 3.2, Shape::sine, -30.0f, 200.0 } } },
         { "quiet bass", 44100.0, AudioChannelSet::mono(), 7, { { 20.0, Shape::sine, -40.0f, 100.0 } } },
         { "loud treble", 48000.0, AudioChannelSet::stereo(), 4096, { { 10.0, Shape::sine, 3.0f, 15000.0 } } },
         { "full-scale square", 44100.0, AudioChannelSet::stereo(), 1021, { { 8.0, Shape::square, 0.0f } } },
