@@ -93,7 +93,8 @@ void EBULoudnessMeter::measure (const juce::dsp::AudioBlock<const float>& block)
 
 void EBULoudnessMeter::updateMomentary()
 {
-    momentary = { .loudness = loudnessStage.momentaryOutput.pop(), .peak = peakStage.momentaryOutput.pop() };
+    const auto loudness = loudnessStage.momentaryOutput.pop();
+    momentary = { .loudness = loudness.value, .peak = peakStage.momentaryOutput.pop().value };
 
     notify (&Listener::momentaryLoudnessChanged, momentary.loudness);
     notify (&Listener::momentaryPeakChanged, momentary.peak);
@@ -101,14 +102,18 @@ void EBULoudnessMeter::updateMomentary()
 
     if (integratingThisBlock)
     {
-        addMomentaryToHistogram();
+        // A window that still holds the silence from before the reset reads low, and would pull the results down.
+        if (loudness.windowIsFull)
+            addMomentaryToHistogram();
+
         integratedSampleCount += loudnessStage.getBlockSize();
     }
 }
 
 void EBULoudnessMeter::updateShortTerm()
 {
-    shortTerm = { .loudness = loudnessStage.shortTermOutput.pop(), .peak = peakStage.shortTermOutput.pop() };
+    const auto loudness = loudnessStage.shortTermOutput.pop();
+    shortTerm = { .loudness = loudness.value, .peak = peakStage.shortTermOutput.pop().value };
 
     notify (&Listener::shortTermLoudnessChanged, shortTerm.loudness);
     notify (&Listener::shortTermPeakChanged, shortTerm.peak);
@@ -116,7 +121,8 @@ void EBULoudnessMeter::updateShortTerm()
 
     if (integratingThisBlock)
     {
-        addShortTermToHistogram();
+        if (loudness.windowIsFull)
+            addShortTermToHistogram();
 
         const auto result = computeResult();
         notify (&Listener::integrationResultChanged, result);

@@ -84,7 +84,9 @@ protected:
     virtual void onPeakBlock (const juce::dsp::ProcessContextReplacing<float>&) {}
     virtual void onWeightedBlock (const juce::dsp::ProcessContextReplacing<float>&) {}
 
-    /** Once for each 100 ms. They take the next values from the stages, tell the listeners and integrate. */
+    /** Once for each 100 ms. They take the next values from the stages, tell the listeners and integrate those of
+        windows that are full.
+    */
     virtual void updateMomentary();
     virtual void updateShortTerm();
 

@@ -104,7 +104,8 @@ float LoudnessAlgorithms<HistogramType>::loudnessPercentile (const HistogramType
     if (totalWeight == 0.0f)
         return 0.0f;
 
-    const auto target = std::nearbyint (totalWeight * fraction);
+    // A share too small for a single value is still met by the quietest one, not by the gate.
+    const auto target = std::max (std::nearbyint (totalWeight * fraction), 1.0f);
     auto runningSum = 0.0;
 
     for (std::size_t i = 0; i < bins.size(); ++i)

@@ -6,8 +6,10 @@
 
 namespace tarn::dsp
 {
-/** From -70 LUFS, the absolute gate of ITU-R BS.1770, up to 0 LUFS. */
-using LoudnessHistogram = Histogram<float, 7000, 0>;
+/** From -70 LUFS, the absolute gate of ITU-R BS.1770, up to +30 LUFS. Six channels at full scale stay below
+    +19 LUFS whatever they play, so only audio far beyond full scale reaches the top and goes uncounted.
+*/
+using LoudnessHistogram = Histogram<float, 10'000, 30>;
 
 /** What stands for no signal, in LUFS or dBFS. */
 inline constexpr float silentLevel = -200.0f;
@@ -36,8 +38,9 @@ public:
     /** The integrated loudness in LUFS, gated 10 LU below the mean. Throws as meanLoudness does. */
     static float evaluateLoudness (const HistogramType*);
 
-    /** The lower edge of the bin in which a fraction of the values above the gate is reached, or 0 if there are none.
-     */
+    /** The lower edge of the bin in which a fraction of the values above the gate is reached, but at least the first
+        of them, or 0 if there are none.
+    */
     static float loudnessPercentile (const HistogramType*, float fraction, float gateLoudness) noexcept;
 };
 

@@ -39,23 +39,23 @@ void callIfSet (const MeasurementStage::Hook& hook, juce::dsp::AudioBlock<float>
 
 void MeasurementStage::Output::prepare (std::size_t capacity)
 {
-    values.assign (capacity, 0.0f);
+    measurements.assign (capacity, {});
     clear();
 }
 
 std::size_t MeasurementStage::Output::getNumPending() const noexcept
 {
-    return writeIndex + (writeIndex < readIndex ? values.size() : 0) - readIndex;
+    return writeIndex + (writeIndex < readIndex ? measurements.size() : 0) - readIndex;
 }
 
-void MeasurementStage::Output::push (float value) noexcept
+void MeasurementStage::Output::push (Measurement measurement) noexcept
 {
-    values[std::exchange (writeIndex, (writeIndex + 1) % values.size())] = value;
+    measurements[std::exchange (writeIndex, (writeIndex + 1) % measurements.size())] = measurement;
 }
 
-float MeasurementStage::Output::pop() noexcept
+MeasurementStage::Measurement MeasurementStage::Output::pop() noexcept
 {
-    return values[std::exchange (readIndex, (readIndex + 1) % values.size())];
+    return measurements[std::exchange (readIndex, (readIndex + 1) % measurements.size())];
 }
 
 void MeasurementStage::prepare (const ExtendedProcessSpec& spec)
@@ -67,6 +67,7 @@ void MeasurementStage::prepare (const ExtendedProcessSpec& spec)
     momentaryOutput.prepare (mostBlocksInOneCall + 2);
     shortTermOutput.prepare (mostBlocksInOneCall + 2);
     blockValues.fill (silentBlockValue);
+    numBlocksMeasured = 0;
     channelWeights = readChannelWeights (spec);
     blocks.prepare (spec.numChannels, blockSize, blockSize);
     analysisWindow = makeWindow (analysisWindowType, analysisWindowType == WindowType::rectangular ? 0 : blockSize);
@@ -76,6 +77,7 @@ void MeasurementStage::reset() noexcept
 {
     blocks.reset();
     blockValues.fill (silentBlockValue);
+    numBlocksMeasured = 0;
     momentaryOutput.clear();
     shortTermOutput.clear();
 }
@@ -96,9 +98,11 @@ void MeasurementStage::addBlock (juce::dsp::AudioBlock<float> block) noexcept
 
     std::shift_left (blockValues.begin(), blockValues.end(), 1);
     blockValues.back() = measureBlock (block);
+    numBlocksMeasured = std::min (numBlocksMeasured + 1, numShortTermBlocks);
 
-    momentaryOutput.push (combineBlocks (std::span (blockValues).last (numMomentaryBlocks)));
-    shortTermOutput.push (combineBlocks (blockValues));
+    momentaryOutput.push (
+        { combineBlocks (std::span (blockValues).last (numMomentaryBlocks)), numBlocksMeasured >= numMomentaryBlocks });
+    shortTermOutput.push ({ combineBlocks (blockValues), numBlocksMeasured >= numShortTermBlocks });
 
     callIfSet (onBlock, block);
     callIfSet (afterMeasurement, block);

@@ -28,7 +28,16 @@ inline constexpr ConstantMap<juce::AudioChannelSet::ChannelType, float, 6>
 class MeasurementStage
 {
 public:
-    /** Values waiting to be reported, oldest first. */
+    /** The value of one window, in dBFS or LUFS. */
+    struct Measurement
+    {
+        float value = 0.0f;
+
+        /** False while the window still reaches back before the last reset, into blocks that were never measured. */
+        bool windowIsFull = false;
+    };
+
+    /** Measurements waiting to be reported, oldest first. */
     class Output
     {
     public:
@@ -36,11 +45,11 @@ public:
         void clear() noexcept { readIndex = writeIndex = 0; }
         std::size_t getNumPending() const noexcept;
 
-        void push (float value) noexcept;
-        float pop() noexcept;
+        void push (Measurement) noexcept;
+        Measurement pop() noexcept;
 
     private:
-        std::vector<float> values;
+        std::vector<Measurement> measurements;
         std::size_t writeIndex = 0, readIndex = 0;
     };
 
@@ -86,6 +95,7 @@ private:
     FrameCollector<float> blocks;
     lumio::Vector<float> analysisWindow;                  // empty if rectangular
     std::array<float, numShortTermBlocks> blockValues {}; // oldest first
+    std::size_t numBlocksMeasured = 0;                    // since the last reset, up to numShortTermBlocks
 };
 
 /** Sample peaks in dBFS. */

@@ -21,14 +21,18 @@ TEST (LoudnessHistogram, KeepsEveryValueWithinItsBins)
 {
     LoudnessHistogram histogram;
 
-    for (const auto value : { -70.0f, -0.005f, -1e-10f, 0.0f, infinity, -70.01f, notANumber })
+    const auto justBelowTheTop = std::nextafter (30.0f, 0.0f);
+
+    for (const auto value : { -70.0f, 0.005f, 29.995f, justBelowTheTop, 30.0f, infinity, -70.01f, notANumber })
         histogram.add (value, 2.0f);
 
     EXPECT_EQ (histogram.getBins().front(), 2.0f);
+    EXPECT_EQ (histogram.getBins()[7000], 2.0f);
     EXPECT_EQ (histogram.getBins().back(), 4.0f);
     EXPECT_EQ (histogram.getEdges().front(), -70.0f);
-    EXPECT_EQ (histogram.getEdges().back(), 0.0f);
-    EXPECT_EQ (histogram.getInRangeCount(), 3u);
+    EXPECT_EQ (histogram.getEdges()[7000], 0.0f);
+    EXPECT_EQ (histogram.getEdges().back(), 30.0f);
+    EXPECT_EQ (histogram.getInRangeCount(), 4u);
     EXPECT_EQ (histogram.getAboveCount(), 2u);
     EXPECT_EQ (histogram.getBelowCount(), 1u);
 
@@ -59,8 +63,8 @@ TEST (LoudnessAlgorithms, GateOutTheQuietValues)
     EXPECT_NEAR (Algorithms::loudnessPercentile (&histogram, 0.1f, -30.0f), -10.0, 1e-3);
     EXPECT_EQ (Algorithms::loudnessPercentile (&histogram, 0.5f, 1.0f), 0.0f);
 
-    // A share that rounds to no value at all is reached at the gate.
-    EXPECT_NEAR (Algorithms::loudnessPercentile (&histogram, 0.05f, -30.005f), -30.0, 1e-3);
+    // A share that rounds to no value at all is met by the quietest value above the gate.
+    EXPECT_NEAR (Algorithms::loudnessPercentile (&histogram, 0.05f, -30.005f), -10.0, 1e-3);
 }
 
 TEST (ConstantMap, ThrowsForAMissingKey)

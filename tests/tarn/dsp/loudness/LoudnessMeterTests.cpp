@@ -82,7 +82,7 @@ TEST_F (LoudnessMeter, ReadsTheCalibrationToneOfEbuTech3341)
         meter.prepare (specFor (AudioChannelSet::stereo(), sampleRate));
         meter.startIntegration();
 
-        // The first three windows are partly empty, so it takes the whole 20 s of the standard's signal.
+        // The whole 20 s of the standard's signal.
         playTwentyTimes (stereoTone (1.0, -23.0f, sampleRate));
 
         EXPECT_NEAR (heard.momentary, -23.0, 0.1);
@@ -143,6 +143,94 @@ TEST_F (LoudnessMeter, AgreesWithLibebur128OnSurroundNoiseWithoutAllocating)
     EXPECT_NEAR (heard.shortTermPeak, toDecibels (reference.read (ebur128_sample_peak, 4u)), 1e-3);
 }
 
+enum class Shape
+{
+    sine,
+    square,
+    noise,
+    silence
+};
+
+/** A part of an item, at a level in dBFS; noise has that peak. */
+struct Stretch
+{
+    double seconds;
+    Shape shape;
+    float decibels = 0.0f;
+    double frequencyHz = 1000.0;
+};
+
+Signal render (const std::vector<Stretch>& stretches, double sampleRate, int seed)
+{
+    Signal signal;
+
+    for (const auto& stretch : stretches)
+    {
+        const auto length = static_cast<std::size_t> (std::lround (stretch.seconds * sampleRate));
+        const auto gain = stretch.shape == Shape::silence ? 0.0f : juce::Decibels::decibelsToGain (stretch.decibels);
+        auto part = stretch.shape == Shape::noise ? noise (length, gain, seed)
+                                                  : sine (length, stretch.frequencyHz, sampleRate, gain);
+
+        if (stretch.shape == Shape::square)
+            for (auto& sample : part)
+                sample = std::copysign (gain, sample);
+
+        signal.insert (signal.end(), part.begin(), part.end());
+    }
+
+    return signal;
+}
+
+TEST (LoudnessMeterIntegration, ReadsTheLoudnessAndTheRangeThatLibebur128Reads)
+{
+    struct Item
+    {
+        const char* name;
+        double sampleRate;
+        AudioChannelSet layout;
+        std::size_t blockSize;
+        std::vector<Stretch> stretches;
+    };
+
+    // Steady items shorter than a minute, levels above 0 LUFS, and gaps below both gates. libebur128 takes a
+    // short-term value once a second, so its range of an item with steps moves by up to 1.5 LU as the steps shift
+    // against that grid; these steps fall where it reads close to a range of values taken ten times a second.
+    const Item items[] {
+        { "short steady tone", 48000.0, AudioChannelSet::stereo(), 1, { { 5.0, Shape::sine, -23.0f } } },
+        { "three seconds and a bit", 44100.0, AudioChannelSet::mono(), 4096, { { 3.2, Shape::sine, -30.0f, 200.0 } } },
+        { "quiet bass", 44100.0, AudioChannelSet::mono(), 7, { { 20.0, Shape::sine, -40.0f, 100.0 } } },
+        { "loud treble", 48000.0, AudioChannelSet::stereo(), 4096, { { 10.0, Shape::sine, 3.0f, 15000.0 } } },
+        { "full-scale square", 44100.0, AudioChannelSet::stereo(), 1021, { { 8.0, Shape::square, 0.0f } } },
+        { "noise", 48000.0, AudioChannelSet::mono(), 512, { { 12.0, Shape::noise, -20.0f } } },
+        { "gaps",
+          48000.0,
+          AudioChannelSet::stereo(),
+          10'000,
+          { { 0.2, Shape::silence },
+            { 15.0, Shape::sine, -20.0f },
+            { 10.0, Shape::silence },
+            { 15.0, Shape::noise, -30.0f },
+            { 10.0, Shape::sine, -50.0f, 440.0 },
+            { 9.8, Shape::sine, -80.0f } } },
+    };
+
+    for (const auto& item : items)
+    {
+        const auto channel = [&item] (int seed) { return render (item.stretches, item.sampleRate, seed); };
+        auto audio = item.layout.size() == 1 ? Channels { channel (1) } : Channels { channel (1), channel (2) };
+        const ReferenceMeter reference (audio, item.sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA);
+
+        Meter meter;
+        meter.prepare (specFor (item.layout, item.sampleRate));
+        meter.startIntegration();
+        processInBlocks (meter, audio, item.blockSize);
+
+        const auto result = meter.getLatestResult();
+        EXPECT_NEAR (result.integratedLoudness, reference.read (ebur128_loudness_global), 0.1) << item.name;
+        EXPECT_NEAR (result.loudnessRange, reference.read (ebur128_loudness_range), 1.0) << item.name;
+    }
+}
+
 TEST_F (LoudnessMeter, HoldsAPeakForFourAndForThirtyBlocks)
 {
     meter.prepare (specFor (AudioChannelSet::mono(), lowRate));
@@ -194,12 +282,14 @@ TEST_F (LoudnessMeter, StartsStopsAndResumesAndTellsItsListenersInOrder)
     meter.resumeIntegration();
     EXPECT_EQ (callsDuring (0.1), "[lpdLPDI");
     EXPECT_FLOAT_EQ (meter.getLatestResult().integrationTime, 0.3f);
-    const auto fullWindow = heard.momentary;
+
+    // Only the fourth block filled a window; the three before it held some of the silence from before the reset.
+    EXPECT_NEAR (meter.computeIntegratedLoudness(), heard.momentary, 0.01);
 
     meter.restartIntegration();
     EXPECT_EQ (callsDuring (0.1), "][0lpdLPDI");
     EXPECT_FLOAT_EQ (meter.getLatestResult().integrationTime, 0.1f);
-    EXPECT_NEAR (meter.computeIntegratedLoudness(), fullWindow - 6.02, 0.05);
+    EXPECT_EQ (meter.computeIntegratedLoudness(), silentLevel);
 }
 
 TEST_F (LoudnessMeter, ReadsTheSameFromLanesAndFromOverlongBlocks)
@@ -271,7 +361,9 @@ TEST (MeasurementStage, CallsItsHooksAroundTheWindowAndTheMeasurement)
     using testing::Pair;
     const auto half = testing::FloatNear (0.5f, 1e-6f);
     EXPECT_THAT (seen, testing::ElementsAre (Pair (1.0f, 0u), Pair (half, 0u), Pair (half, 1u)));
-    EXPECT_NEAR (stage.momentaryOutput.pop(), -6.02, 0.01);
+    const auto first = stage.momentaryOutput.pop();
+    EXPECT_NEAR (first.value, -6.02, 0.01);
+    EXPECT_FALSE (first.windowIsFull);
 }
 
 TEST (LoudnessMeterThreads, CanBeControlledAndListenedToWhileAudioRuns)
