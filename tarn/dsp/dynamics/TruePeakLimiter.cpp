@@ -5,7 +5,6 @@
 #include "tarn/dsp/metering/Levels.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -18,19 +17,21 @@ using Lanes = juce::dsp::SIMDRegister<float>;
 
 constexpr double lowestMeasuringRateHz = 176400.0;
 
+// Broadband material peaks as far between its samples as a point a quarter of the way, however high its rate.
+constexpr std::size_t leastFactor = 4;
+
 // In samples at the input rate.
 constexpr std::size_t frameLength = 32, hopSize = 8;
 
 constexpr float peakMargin = 1.01157f;     // +0.1 dB, for what lies between the up-sampled samples
 constexpr float overloadGain = 0.8912509f; // -1 dBFS
 
-/** The resampler only has powers of two, and the detector has to keep step with it. */
 std::size_t oversamplingFactor (double sampleRate) noexcept
 {
-    if (! (sampleRate >= 1.0))
+    if (! (sampleRate >= 1.0) || sampleRate >= lowestMeasuringRateHz)
         return 1;
 
-    return std::bit_ceil (static_cast<std::size_t> (std::ceil (lowestMeasuringRateHz / sampleRate)));
+    return std::max (leastFactor, static_cast<std::size_t> (std::ceil (lowestMeasuringRateHz / sampleRate)));
 }
 
 float largestMagnitude (lumio::Span<float> samples) noexcept
@@ -164,8 +165,8 @@ void TruePeakLimiter<SampleType>::prepare (const ExtendedProcessSpec& spec)
 {
     const auto factor = oversamplingFactor (spec.sampleRate);
 
-    resampler.prepare (spec.withResamplingFactor (static_cast<int> (factor)));
-    delay.prepare (spec.numChannels, static_cast<std::size_t> (resampler.getLatencyInSamples()));
+    interpolator.prepare (factor, spec.numChannels, spec.maximumBlockSize);
+    delay.prepare (spec.numChannels, interpolator.getLatencyInSamples());
     gainStage.prepare (spec);
     detector.frameProcessor.setFactor (factor);
     detector.prepare (spec);
@@ -186,7 +187,7 @@ void TruePeakLimiter<SampleType>::process (const Context& context) noexcept
 {
     if (resetRequested.exchange (false))
     {
-        resampler.reset();
+        interpolator.reset();
         history.reset();
         listeners.call ([] (Listener& listener) { listener.limiterReset(); });
     }
@@ -197,7 +198,7 @@ void TruePeakLimiter<SampleType>::process (const Context& context) noexcept
     forEachPieceOf (context.getOutputBlock(), maximumBlockSize,
                     [this] (const Block& piece)
                     {
-                        detector.process (resampler.processUp (piece));
+                        detector.process (interpolator.process (piece));
                         delay.process (piece);
                         gainStage.process (piece);
                     });
@@ -206,7 +207,7 @@ void TruePeakLimiter<SampleType>::process (const Context& context) noexcept
 template <typename SampleType>
 float TruePeakLimiter<SampleType>::getLatencyInSamples() const noexcept
 {
-    return resampler.getLatencyInSamples() + static_cast<float> (frameLength);
+    return static_cast<float> (interpolator.getLatencyInSamples() + frameLength);
 }
 
 template class TruePeakLimiter<float>;
