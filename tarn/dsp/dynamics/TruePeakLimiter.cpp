@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -34,17 +35,30 @@ std::size_t oversamplingFactor (double sampleRate) noexcept
     return std::max (leastFactor, static_cast<std::size_t> (std::ceil (lowestMeasuringRateHz / sampleRate)));
 }
 
+// An infinite or undefined sample reads as an infinite peak, which no maximum loses on the way.
 float largestMagnitude (lumio::Span<float> samples) noexcept
 {
-    return peakMagnitude (samples);
+    auto undefined = 0.0f;
+
+    for (const auto sample : samples)
+        undefined += sample - sample;
+
+    return undefined == 0.0f ? peakMagnitude (samples) : std::numeric_limits<float>::infinity();
 }
 
 Lanes largestMagnitude (lumio::Span<Lanes> samples) noexcept
 {
-    auto largest = Lanes::expand (0.0f);
+    auto largest = Lanes::expand (0.0f), undefined = Lanes::expand (0.0f);
 
     for (const auto sample : samples)
-        largest = Lanes::max (largest, Lanes::abs (sample));
+    {
+        largest = Lanes::max (largest, Lanes::max (sample, Lanes::expand (0.0f) - sample));
+        undefined += sample - sample;
+    }
+
+    for (std::size_t lane = 0; lane < Lanes::size(); ++lane)
+        if (undefined.get (lane) != 0.0f)
+            largest.set (lane, std::numeric_limits<float>::infinity());
 
     return largest;
 }
@@ -62,6 +76,47 @@ Lanes limitingGain (Lanes peaks, float threshold) noexcept
         gains.set (lane, limitingGain (peaks.get (lane), threshold));
 
     return gains;
+}
+
+// An infinite or undefined sample has no level to be turned down to, so the frames that hold it fall silent.
+bool isOutOfRange (float peak) noexcept
+{
+    return ! (peak <= std::numeric_limits<float>::max());
+}
+
+bool needsGain (float peak, float threshold) noexcept
+{
+    return ! (peak <= threshold);
+}
+
+bool needsGain (Lanes peaks, float threshold) noexcept
+{
+    for (std::size_t lane = 0; lane < Lanes::size(); ++lane)
+        if (needsGain (peaks.get (lane), threshold))
+            return true;
+
+    return false;
+}
+
+void applyGain (lumio::Span<float> frame, float peak, float threshold) noexcept
+{
+    if (isOutOfRange (peak))
+        std::ranges::fill (frame, 0.0f);
+    else
+        juce::FloatVectorOperations::multiply (frame.data(), limitingGain (peak, threshold), frame.size());
+}
+
+void applyGain (lumio::Span<Lanes> frame, Lanes peaks, float threshold) noexcept
+{
+    const auto gains = limitingGain (peaks, threshold);
+
+    for (auto& sample : frame)
+        sample *= gains;
+
+    for (std::size_t lane = 0; lane < Lanes::size(); ++lane)
+        if (isOutOfRange (peaks.get (lane)))
+            for (auto& sample : frame)
+                sample.set (lane, 0.0f);
 }
 } // namespace
 
@@ -142,9 +197,8 @@ void TruePeakLimiter<SampleType>::PeakGain::process (const Context& context) noe
     const auto currentThreshold = threshold.load (std::memory_order_relaxed);
 
     for (std::size_t channel = 0; channel < std::min (frame.getNumChannels(), channelPeaks.size()); ++channel)
-        if (const auto gain = limitingGain (channelPeaks[channel], currentThreshold); gain != SampleType (1.0f))
-            for (auto& sample : channelOf (frame, channel))
-                sample *= gain;
+        if (needsGain (channelPeaks[channel], currentThreshold))
+            applyGain (channelOf (frame, channel), channelPeaks[channel], currentThreshold);
 }
 
 template <typename SampleType>

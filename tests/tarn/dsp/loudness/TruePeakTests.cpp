@@ -357,6 +357,66 @@ TEST (TruePeakLimiter, HoldsBroadbandAndInterSamplePeaksAsACommonFourTimesMeterR
     EXPECT_GT (toDecibels (fourTimesPeak (std::span (output[0]).subspan (length / 2, length / 4))), threshold - 0.2);
 }
 
+TEST (TruePeakLimiter, SilencesAnInfiniteSampleAndGoesOnAsBeforeRightAfterIt)
+{
+    constexpr std::size_t length = 6000, badSample = 1000, latency = 42;
+
+    // The frames around it, as far as the interpolator reaches.
+    constexpr std::size_t firstTouched = badSample + latency - 32 - 10, lastTouched = badSample + latency + 32 + 10;
+
+    for (const auto badValue : { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN() })
+        for (const auto blockSize : { 1u, 100u, 512u })
+        {
+            const auto clean = noise (length, 1.0f, 11);
+            auto spoilt = clean;
+            spoilt[badSample] = badValue;
+
+            Channels expected { clean, clean, clean, clean, clean }, audio { spoilt, clean, spoilt, clean, spoilt };
+
+            const auto limitInBlocks = [&] (Channels& signals)
+            {
+                TruePeakLimiter<float> limiter;
+                limiter.setThresholdDecibels (-6.0f);
+                limiter.prepare ({ 48000.0, 512, 5 });
+                processInBlocks (limiter, signals, blockSize);
+            };
+
+            limitInBlocks (expected);
+            auto packed = packIntoLanes (audio);
+            limitInBlocks (audio);
+
+            ExtendedProcessSpec spec (48000.0, 512, 2);
+            spec.set (ProcessSpecIds::scalarNumChannels, 5);
+            TruePeakLimiter<Lanes> lanes;
+            lanes.setThresholdDecibels (-6.0f);
+            lanes.prepare (spec);
+
+            for (std::size_t start = 0; start < length; start += blockSize)
+                processBlock (lanes,
+                              packed.getBlock().getSubBlock (start, std::min<std::size_t> (blockSize, length - start)));
+
+            for (std::size_t channel = 0; channel < 5; ++channel)
+                for (std::size_t i = 0; i < length; ++i)
+                {
+                    const auto fromLanes = packed.getChannel (channel / 4)[i].get (channel % 4);
+
+                    if (i < firstTouched || i > lastTouched || channel % 2 == 1)
+                    {
+                        ASSERT_EQ (audio[channel][i], expected[channel][i])
+                            << badValue << ", " << blockSize << ", " << i;
+                        ASSERT_NEAR (fromLanes, expected[channel][i], 1e-5f)
+                            << badValue << ", " << blockSize << ", " << i;
+                    }
+                    else
+                    {
+                        ASSERT_LE (std::abs (audio[channel][i]), 0.5f) << badValue << ", " << blockSize << ", " << i;
+                        ASSERT_LE (std::abs (fromLanes), 0.5f) << badValue << ", " << blockSize << ", " << i;
+                    }
+                }
+        }
+}
+
 template <typename Sample>
 struct Recorder : TruePeakLimiter<Sample>::Listener
 {
