@@ -5,8 +5,8 @@
 #include "tarn/dsp/metering/Levels.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -18,32 +18,47 @@ using Lanes = juce::dsp::SIMDRegister<float>;
 
 constexpr double lowestMeasuringRateHz = 176400.0;
 
+// Broadband material peaks as far between its samples as a point a quarter of the way, however high its rate.
+constexpr std::size_t leastFactor = 4;
+
 // In samples at the input rate.
 constexpr std::size_t frameLength = 32, hopSize = 8;
 
 constexpr float peakMargin = 1.01157f;     // +0.1 dB, for what lies between the up-sampled samples
 constexpr float overloadGain = 0.8912509f; // -1 dBFS
 
-/** The resampler only has powers of two, and the detector has to keep step with it. */
 std::size_t oversamplingFactor (double sampleRate) noexcept
 {
-    if (! (sampleRate >= 1.0))
+    if (! (sampleRate >= 1.0) || sampleRate >= lowestMeasuringRateHz)
         return 1;
 
-    return std::bit_ceil (static_cast<std::size_t> (std::ceil (lowestMeasuringRateHz / sampleRate)));
+    return std::max (leastFactor, static_cast<std::size_t> (std::ceil (lowestMeasuringRateHz / sampleRate)));
 }
 
+// An infinite or undefined sample reads as an infinite peak, which no maximum loses on the way.
 float largestMagnitude (lumio::Span<float> samples) noexcept
 {
-    return peakMagnitude (samples);
+    auto undefined = 0.0f;
+
+    for (const auto sample : samples)
+        undefined += sample - sample;
+
+    return undefined == 0.0f ? peakMagnitude (samples) : std::numeric_limits<float>::infinity();
 }
 
 Lanes largestMagnitude (lumio::Span<Lanes> samples) noexcept
 {
-    auto largest = Lanes::expand (0.0f);
+    auto largest = Lanes::expand (0.0f), undefined = Lanes::expand (0.0f);
 
     for (const auto sample : samples)
-        largest = Lanes::max (largest, Lanes::abs (sample));
+    {
+        largest = Lanes::max (largest, Lanes::max (sample, Lanes::expand (0.0f) - sample));
+        undefined += sample - sample;
+    }
+
+    for (std::size_t lane = 0; lane < Lanes::size(); ++lane)
+        if (undefined.get (lane) != 0.0f)
+            largest.set (lane, std::numeric_limits<float>::infinity());
 
     return largest;
 }
@@ -61,6 +76,47 @@ Lanes limitingGain (Lanes peaks, float threshold) noexcept
         gains.set (lane, limitingGain (peaks.get (lane), threshold));
 
     return gains;
+}
+
+// An infinite or undefined sample has no level to be turned down to, so the frames that hold it fall silent.
+bool isOutOfRange (float peak) noexcept
+{
+    return ! (peak <= std::numeric_limits<float>::max());
+}
+
+bool needsGain (float peak, float threshold) noexcept
+{
+    return ! (peak <= threshold);
+}
+
+bool needsGain (Lanes peaks, float threshold) noexcept
+{
+    for (std::size_t lane = 0; lane < Lanes::size(); ++lane)
+        if (needsGain (peaks.get (lane), threshold))
+            return true;
+
+    return false;
+}
+
+void applyGain (lumio::Span<float> frame, float peak, float threshold) noexcept
+{
+    if (isOutOfRange (peak))
+        std::ranges::fill (frame, 0.0f);
+    else
+        juce::FloatVectorOperations::multiply (frame.data(), limitingGain (peak, threshold), frame.size());
+}
+
+void applyGain (lumio::Span<Lanes> frame, Lanes peaks, float threshold) noexcept
+{
+    const auto gains = limitingGain (peaks, threshold);
+
+    for (auto& sample : frame)
+        sample *= gains;
+
+    for (std::size_t lane = 0; lane < Lanes::size(); ++lane)
+        if (isOutOfRange (peaks.get (lane)))
+            for (auto& sample : frame)
+                sample.set (lane, 0.0f);
 }
 } // namespace
 
@@ -141,9 +197,8 @@ void TruePeakLimiter<SampleType>::PeakGain::process (const Context& context) noe
     const auto currentThreshold = threshold.load (std::memory_order_relaxed);
 
     for (std::size_t channel = 0; channel < std::min (frame.getNumChannels(), channelPeaks.size()); ++channel)
-        if (const auto gain = limitingGain (channelPeaks[channel], currentThreshold); gain != SampleType (1.0f))
-            for (auto& sample : channelOf (frame, channel))
-                sample *= gain;
+        if (needsGain (channelPeaks[channel], currentThreshold))
+            applyGain (channelOf (frame, channel), channelPeaks[channel], currentThreshold);
 }
 
 template <typename SampleType>
@@ -164,8 +219,8 @@ void TruePeakLimiter<SampleType>::prepare (const ExtendedProcessSpec& spec)
 {
     const auto factor = oversamplingFactor (spec.sampleRate);
 
-    resampler.prepare (spec.withResamplingFactor (static_cast<int> (factor)));
-    delay.prepare (spec.numChannels, static_cast<std::size_t> (resampler.getLatencyInSamples()));
+    interpolator.prepare (factor, spec.numChannels, spec.maximumBlockSize);
+    delay.prepare (spec.numChannels, interpolator.getLatencyInSamples());
     gainStage.prepare (spec);
     detector.frameProcessor.setFactor (factor);
     detector.prepare (spec);
@@ -186,7 +241,7 @@ void TruePeakLimiter<SampleType>::process (const Context& context) noexcept
 {
     if (resetRequested.exchange (false))
     {
-        resampler.reset();
+        interpolator.reset();
         history.reset();
         listeners.call ([] (Listener& listener) { listener.limiterReset(); });
     }
@@ -197,7 +252,7 @@ void TruePeakLimiter<SampleType>::process (const Context& context) noexcept
     forEachPieceOf (context.getOutputBlock(), maximumBlockSize,
                     [this] (const Block& piece)
                     {
-                        detector.process (resampler.processUp (piece));
+                        detector.process (interpolator.process (piece));
                         delay.process (piece);
                         gainStage.process (piece);
                     });
@@ -206,7 +261,7 @@ void TruePeakLimiter<SampleType>::process (const Context& context) noexcept
 template <typename SampleType>
 float TruePeakLimiter<SampleType>::getLatencyInSamples() const noexcept
 {
-    return resampler.getLatencyInSamples() + static_cast<float> (frameLength);
+    return static_cast<float> (interpolator.getLatencyInSamples() + frameLength);
 }
 
 template class TruePeakLimiter<float>;

@@ -3,7 +3,7 @@
 #include "tarn/dsp/buffers/FrameCollector.h"
 #include "tarn/dsp/buffers/WholeSampleDelay.h"
 #include "tarn/dsp/dynamics/FrameHost.h"
-#include "tarn/dsp/resampling/Resampler.h"
+#include "tarn/dsp/resampling/SincInterpolator.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,9 +13,10 @@ namespace tarn::dsp
 {
 /** Keeps the peaks between the samples at or below a threshold.
 
-    It measures overlapping frames of 32 samples at 176.4 kHz or more, turns down those of the delayed signal that are
-    too high, and adds the frames together again. Each channel, and each lane, is limited on its own.
-    On white noise, a meter with a shorter interpolator can read the result up to 1 dB above the threshold.
+    It reads the signal at four or more points per sample, up to 176.4 kHz, with the interpolator of common true-peak
+    meters. It turns down overlapping frames of 32 samples of the delayed signal that are too high, and adds the frames
+    together again. Each channel, and each lane, is limited on its own. Close to the Nyquist frequency, a meter with a
+    much sharper interpolator can read broadband noise up to 1.3 dB above the threshold.
 
     SampleType is float or juce::dsp::SIMDRegister<float>.
 */
@@ -147,7 +148,7 @@ public:
 
 private:
     juce::ListenerList<Listener> listeners;
-    Resampler<SampleType> resampler;
+    SincInterpolator<SampleType> interpolator;
     WholeSampleDelay<SampleType> delay;
     PeakHistory history;
     Detector detector { history, listeners };

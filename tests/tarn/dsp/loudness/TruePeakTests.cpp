@@ -1,11 +1,17 @@
 #include "tarn/dsp/dynamics/TruePeakLimiter.h"
 #include "tarn/dsp/metering/Levels.h"
+#include "tarn/dsp/resampling/Resampler.h"
+#include "tarn/dsp/resampling/SincInterpolator.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/tarn/dsp/loudness/Fixtures.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
+#include <numeric>
 
 namespace
 {
@@ -15,6 +21,136 @@ using namespace test;
 void append (Signal& signal, const juce::dsp::AudioBlock<float>& block)
 {
     std::ranges::copy (channelOf (block, 0), std::back_inserter (signal));
+}
+
+/** The largest magnitude of a signal read at four points per sample, interpolated as common polyphase resamplers do
+    by default: a sinc cut off at the input's Nyquist frequency under a Kaiser window of beta 5, 40 taps to each side,
+    scaled by 4 for the zeros in between. Silence lies before and after the signal; `skipped` samples at each end
+    are left out of the reading.
+*/
+double fourTimesPeak (std::span<const float> signal, int skipped = 0)
+{
+    constexpr int factor = 4, halfLength = 10 * factor;
+    constexpr double beta = 5.0, cutoff = 1.0 / factor;
+    std::vector<double> taps;
+
+    for (int m = -halfLength; m <= halfLength; ++m)
+    {
+        const auto x = std::numbers::pi * cutoff * m;
+        const auto r = static_cast<double> (m) / halfLength;
+        taps.push_back (cutoff * (m == 0 ? 1.0 : std::sin (x) / x)
+                        * std::cyl_bessel_i (0.0, beta * std::sqrt (1.0 - r * r)));
+    }
+
+    const auto scale = factor / std::accumulate (taps.begin(), taps.end(), 0.0);
+    const auto length = static_cast<int> (signal.size());
+    auto peak = 0.0;
+
+    for (int point = factor * skipped; point < factor * (length - skipped); ++point)
+    {
+        auto value = 0.0;
+
+        for (int i = std::max (0, (point - halfLength + factor - 1) / factor);
+             i < length && factor * i <= point + halfLength; ++i)
+            value +=
+                signal[static_cast<std::size_t> (i)] * taps[static_cast<std::size_t> (point - factor * i + halfLength)];
+
+        peak = std::max (peak, std::abs (value * scale));
+    }
+
+    return peak;
+}
+
+/** A sine at a fraction of the sample rate, starting at some phase. */
+Signal tone (std::size_t length, double cyclesPerSample, double phase, float amplitude = 1.0f)
+{
+    Signal signal (length);
+
+    for (std::size_t i = 0; i < length; ++i)
+        signal[i] =
+            amplitude * static_cast<float> (std::sin (2.0 * std::numbers::pi * cyclesPerSample * double (i) + phase));
+
+    return signal;
+}
+
+Signal hardClipped (Signal signal)
+{
+    for (auto& sample : signal)
+        sample = std::clamp (sample, -1.0f, 1.0f);
+
+    return signal;
+}
+
+/** Runs the signals through and then silence, so that nothing stays in the limiter. */
+Channels limited (Channels audio, double sampleRate, float thresholdDecibels)
+{
+    const auto numChannels = audio.block().getNumChannels();
+
+    TruePeakLimiter<float> limiter;
+    limiter.setThresholdDecibels (thresholdDecibels);
+    limiter.prepare ({ sampleRate, 512, static_cast<juce::uint32> (numChannels) });
+
+    Channels tail (numChannels, 512);
+    processInBlocks (limiter, audio, 512);
+    processInBlocks (limiter, tail, 512);
+
+    Channels result (numChannels, audio[0].size() + 512);
+
+    for (std::size_t channel = 0; channel < numChannels; ++channel)
+    {
+        auto* out = result.block().getChannelPointer (channel);
+        std::ranges::copy (audio[channel], out);
+        std::ranges::copy (tail[channel], out + audio[0].size());
+    }
+
+    return result;
+}
+
+TEST (FourTimesPeak, ReadsTheKnownPeaksBetweenSamples)
+{
+    // Beyond the edges, where the signals start and stop too suddenly for any interpolator.
+    constexpr int edge = 20;
+
+    EXPECT_NEAR (toDecibels (fourTimesPeak (tone (4000, 0.25, std::numbers::pi / 4), edge)), 0.0, 0.02);
+    EXPECT_NEAR (toDecibels (fourTimesPeak (tone (6000, 1.0 / 6, 0.0), edge)), 0.0, 0.02);
+    EXPECT_NEAR (toDecibels (fourTimesPeak (tone (6000, 0.01, 0.3), edge)), 0.0, 0.02);
+
+    // The samples of a quarter-rate sine at 45 degrees lie 3.01 dB below its peaks.
+    EXPECT_NEAR (toDecibels (peakMagnitude (tone (4000, 0.25, std::numbers::pi / 4))), -3.0103, 1e-4);
+}
+
+TEST (SincInterpolator, KeepsTheSamplesAndReadsASineBetweenThem)
+{
+    const auto input = tone (2000, 0.3, 0.2);
+
+    for (const std::size_t factor : { 4u, 6u, 8u })
+    {
+        SincInterpolator<float> interpolator;
+        interpolator.prepare (factor, 1, 300);
+        ASSERT_EQ (interpolator.getLatencyInSamples(), 10u);
+
+        Channels audio { input };
+        Signal output;
+        audio.inBlocksOf (300, [&] (auto block) { append (output, interpolator.process (block)); });
+        ASSERT_EQ (output.size(), factor * input.size());
+
+        auto largestError = 0.0;
+
+        for (std::size_t i = 20; i < input.size(); ++i)
+        {
+            EXPECT_EQ (output[factor * i], input[i - 10]);
+
+            for (std::size_t point = 1; point < factor; ++point)
+            {
+                const auto time =
+                    static_cast<double> (i - 10) + static_cast<double> (point) / static_cast<double> (factor);
+                const auto expected = std::sin (2.0 * std::numbers::pi * 0.3 * time + 0.2);
+                largestError = std::max (largestError, std::abs (output[factor * i + point] - expected));
+            }
+        }
+
+        EXPECT_LT (largestError, 2e-3) << factor;
+    }
 }
 
 Signal convolvedWithHalfBand (const Signal& signal, float transitionWidth, float stopBandDecibels)
@@ -104,8 +240,10 @@ TEST (Resampler, InterpolatesASineAtTheLatencyItReports)
 
 TEST (TruePeakLimiter, OnlyDelaysASignalBelowTheThreshold)
 {
-    const std::pair<double, std::size_t> latencies[] { { 22050.0, 71 }, { 32000.0, 71 }, { 44100.0, 68 },
-                                                       { 64000.0, 68 }, { 96000.0, 62 }, { 192000.0, 32 } };
+    // The interpolator's 10 samples and one frame, or the frame alone where the samples are close enough.
+    const std::pair<double, std::size_t> latencies[] { { 22050.0, 42 }, { 32000.0, 42 }, { 44100.0, 42 },
+                                                       { 64000.0, 42 }, { 96000.0, 42 }, { 176400.0, 32 },
+                                                       { 192000.0, 32 } };
     TruePeakLimiter<float> limiter;
     const auto input = noise (1000, 0.3f);
 
@@ -174,14 +312,109 @@ TEST (TruePeakLimiter, HoldsFullBandNoiseByItsOwnMeasureAndWithinADecibelByLibeb
     limiter.prepare ({ 48000.0, 509, 1 });
     processInBlocks (limiter, audio, 509);
 
-    Resampler<float> resampler;
-    resampler.prepare (ExtendedProcessSpec (48000.0, length, 1).withResamplingFactor (4));
-    const auto upsampledPeak = peakMagnitude (channelOf (resampler.processUp (audio.block()), 0));
+    SincInterpolator<float> interpolator;
+    interpolator.prepare (4, 1, length);
+    const auto upsampledPeak = peakMagnitude (channelOf (interpolator.process (audio.block()), 0));
     EXPECT_NEAR (toDecibels (upsampledPeak), -6.0, 0.1);
 
     const ReferenceMeter reference (audio, 48000.0, EBUR128_MODE_TRUE_PEAK);
     EXPECT_LT (toDecibels (reference.read (ebur128_sample_peak, 0u)), -6.0);
     EXPECT_LT (toDecibels (reference.read (ebur128_true_peak, 0u)), -5.0);
+}
+
+// Close to the Nyquist frequency, what a meter reads depends on its interpolator. This is the one most often used.
+TEST (TruePeakLimiter, HoldsBroadbandAndInterSamplePeaksAsACommonFourTimesMeterReadsThem)
+{
+    constexpr std::size_t length = 48'000;
+    constexpr float threshold = -6.0f;
+
+    struct Case
+    {
+        const char* name;
+        Signal left, right;
+    };
+
+    const Case cases[] {
+        { "hard-clipped noise", hardClipped (noise (length, 4.0f, 7)), hardClipped (noise (length, 4.0f, 8)) },
+        { "quarter-rate sine at 45 degrees beside noise", tone (length, 0.25, std::numbers::pi / 4),
+          noise (length, 1.0f, 9) },
+        { "noise", noise (length, 1.0f, 3), noise (length, 2.0f, 4) },
+        { "sixth-rate sine at 0 degrees, and a low one", tone (length, 1.0 / 6, 0.0), tone (length, 0.02, 1.0) },
+    };
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+        for (const auto& [name, left, right] : cases)
+        {
+            const auto output = limited (Channels { left, right }, sampleRate, threshold);
+
+            for (const auto channel : { 0u, 1u })
+                EXPECT_LE (toDecibels (fourTimesPeak (output[channel])), threshold + 0.1)
+                    << sampleRate << ", " << name << ", " << channel;
+        }
+
+    // Nor does it take a steady sine further down than its margin.
+    const auto output = limited (Channels { tone (length, 1.0 / 6, 0.0) }, 48000.0, threshold);
+    EXPECT_GT (toDecibels (fourTimesPeak (std::span (output[0]).subspan (length / 2, length / 4))), threshold - 0.2);
+}
+
+TEST (TruePeakLimiter, SilencesAnInfiniteSampleAndGoesOnAsBeforeRightAfterIt)
+{
+    constexpr std::size_t length = 6000, badSample = 1000, latency = 42;
+
+    // The frames around it, as far as the interpolator reaches.
+    constexpr std::size_t firstTouched = badSample + latency - 32 - 10, lastTouched = badSample + latency + 32 + 10;
+
+    for (const auto badValue : { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN() })
+        for (const auto blockSize : { 1u, 100u, 512u })
+        {
+            const auto clean = noise (length, 1.0f, 11);
+            auto spoilt = clean;
+            spoilt[badSample] = badValue;
+
+            Channels expected { clean, clean, clean, clean, clean }, audio { spoilt, clean, spoilt, clean, spoilt };
+
+            const auto limitInBlocks = [&] (Channels& signals)
+            {
+                TruePeakLimiter<float> limiter;
+                limiter.setThresholdDecibels (-6.0f);
+                limiter.prepare ({ 48000.0, 512, 5 });
+                processInBlocks (limiter, signals, blockSize);
+            };
+
+            limitInBlocks (expected);
+            auto packed = packIntoLanes (audio);
+            limitInBlocks (audio);
+
+            ExtendedProcessSpec spec (48000.0, 512, 2);
+            spec.set (ProcessSpecIds::scalarNumChannels, 5);
+            TruePeakLimiter<Lanes> lanes;
+            lanes.setThresholdDecibels (-6.0f);
+            lanes.prepare (spec);
+
+            for (std::size_t start = 0; start < length; start += blockSize)
+                processBlock (lanes,
+                              packed.getBlock().getSubBlock (start, std::min<std::size_t> (blockSize, length - start)));
+
+            for (std::size_t channel = 0; channel < 5; ++channel)
+                for (std::size_t i = 0; i < length; ++i)
+                {
+                    const auto fromLanes = packed.getChannel (channel / 4)[i].get (channel % 4);
+
+                    if (i < firstTouched || i > lastTouched || channel % 2 == 1)
+                    {
+                        ASSERT_EQ (audio[channel][i], expected[channel][i])
+                            << badValue << ", " << blockSize << ", " << i;
+                        ASSERT_NEAR (fromLanes, expected[channel][i], 1e-5f)
+                            << badValue << ", " << blockSize << ", " << i;
+                    }
+                    else
+                    {
+                        ASSERT_LE (std::abs (audio[channel][i]), 0.5f) << badValue << ", " << blockSize << ", " << i;
+                        ASSERT_LE (std::abs (fromLanes), 0.5f) << badValue << ", " << blockSize << ", " << i;
+                    }
+                }
+        }
 }
 
 template <typename Sample>
