@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <numbers>
 
 namespace
@@ -100,6 +101,27 @@ TEST (Resampler, InterpolatesASineAtTheLatencyItReports)
     // Still has filters at factors that no sample rate calls for.
     resampler.prepare (ExtendedProcessSpec (100.0, 1, 1).withResamplingFactor (2048));
     EXPECT_GT (resampler.getLatencyInSamples(), 40.0f);
+}
+
+TEST (Resampler, PassesAudioThroughAtAFactorItHasNoRoomFor)
+{
+    Resampler<float> resampler;
+    const ExtendedProcessSpec input (44100.0, 512, 2);
+
+    for (const int factor : { 1 << 22, std::numeric_limits<int>::max(), std::numeric_limits<int>::min() })
+    {
+        resampler.prepare (input.withResamplingFactor (4));
+        const auto spec = resampler.prepare (input.withResamplingFactor (factor));
+        EXPECT_EQ (spec.sampleRate, input.sampleRate) << factor;
+        EXPECT_EQ (spec.maximumBlockSize, input.maximumBlockSize) << factor;
+        EXPECT_EQ (resampler.getLatencyInSamples(), 0.0f) << factor;
+
+        Channels audio { noise (512), noise (512) };
+        const auto block = audio.block();
+        const auto output = resampler.processUp (block);
+        EXPECT_EQ (output.getChannelPointer (0), block.getChannelPointer (0)) << factor;
+        EXPECT_EQ (output.getNumSamples(), 512u) << factor;
+    }
 }
 
 TEST (TruePeakLimiter, OnlyDelaysASignalBelowTheThreshold)
