@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-/** Maths on four floats at once, each lane on its own. A NaN lane gives NaN, unless a function says otherwise. */
+/** Maths on four floats at once, each lane on its own. A float result is NaN where an operand is, unless a function
+    says otherwise.
+*/
 namespace tarn::dsp::fastmaths
 {
 using Floats = juce::dsp::SIMDRegister<float>;
