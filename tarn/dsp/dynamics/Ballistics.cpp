@@ -7,6 +7,15 @@
 
 namespace tarn::dsp
 {
+namespace
+{
+void resetStateIfNotFinite (BallisticsState& state) noexcept
+{
+    if (! std::isfinite (state.value))
+        state = {};
+}
+} // namespace
+
 Ballistics::Ballistics (float sampleRate)
     : states (1),
       fallingTimeConstant (sampleRate, 1.0f - 1.0f / std::exp (1.0f)),
@@ -31,6 +40,12 @@ void Ballistics::process (float& sample, std::size_t channel) noexcept
     applyBallistics (*this, sample, states[channel]);
 }
 
+void Ballistics::process (float& sample) noexcept
+{
+    if (! states.empty())
+        applyBallistics (*this, sample, states.front());
+}
+
 void Ballistics::process (std::span<float> samples) noexcept
 {
     if (! states.empty())
@@ -41,6 +56,8 @@ void Ballistics::process (std::span<float> samples, BallisticsState& state) cons
 {
     for (auto& sample : samples)
         applyBallistics (*this, sample, state);
+
+    resetStateIfNotFinite (state);
 }
 
 void Ballistics::process (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -51,13 +68,23 @@ void Ballistics::process (const juce::dsp::AudioBlock<float>& block) noexcept
 
 void Ballistics::processPerElement (std::span<float> values) noexcept
 {
+    // Each value has a state of its own, so each is a block of one.
     for (std::size_t i = 0; i < std::min (values.size(), states.size()); ++i)
+    {
         process (values[i], i);
+        resetStateIfNotFinite (states[i]);
+    }
 }
 
 void Ballistics::fillStates (BallisticsState state) noexcept
 {
     std::fill (states.begin(), states.end(), state);
+}
+
+void Ballistics::resetIfNotFinite() noexcept
+{
+    for (auto& state : states)
+        resetStateIfNotFinite (state);
 }
 
 void applyBallistics (const Ballistics& ballistics, float& sample, BallisticsState& state) noexcept

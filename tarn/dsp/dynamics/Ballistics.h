@@ -20,6 +20,9 @@ struct BallisticsState
     channel, band or other index, and there must be as many states as the caller uses.
 
     Only construction, prepare and resizeStates allocate. The owner keeps setters and processing apart.
+
+    A NaN or an infinity would spoil a state for good. The forms that take many values start each spoilt state afresh
+    once they are done; whoever steps one value at a time calls resetIfNotFinite after each block.
 */
 class Ballistics
 {
@@ -48,7 +51,7 @@ public:
     void process (float& sample, std::size_t channel) noexcept;
 
     /** These use the first state, and do nothing if there is none. */
-    void process (float& sample) noexcept { process (&sample, 1); }
+    void process (float& sample) noexcept;
     void process (float* samples, std::size_t count) noexcept { process (std::span (samples, count)); }
     void process (std::span<float> samples) noexcept;
 
@@ -61,6 +64,9 @@ public:
     void processPerElement (std::span<float> values) noexcept;
 
     void fillStates (BallisticsState) noexcept;
+
+    /** Starts each state that a NaN or an infinity has reached afresh. */
+    void resetIfNotFinite() noexcept;
 
     /** Keeps the states that remain. */
     void resizeStates (std::size_t count) { states.resize (count); }

@@ -28,6 +28,12 @@ void EnvelopeFollower::setSampleRate (float newSampleRate) noexcept
     setTimes (attackTime, releaseTime);
 }
 
+void EnvelopeFollower::resetIfNotFinite() noexcept
+{
+    if (! std::isfinite (envelope))
+        reset();
+}
+
 float EnvelopeFollower::process (float sample) noexcept
 {
     const auto magnitude = std::abs (sample);
@@ -41,6 +47,8 @@ void EnvelopeFollower::process (const float* input, float* output, std::size_t c
 {
     for (std::size_t i = 0; i < count; ++i)
         output[i] = process (input[i]);
+
+    resetIfNotFinite();
 }
 
 float EnvelopeFollower::processAndGetMaximum (const float* input, std::size_t count) noexcept
@@ -50,6 +58,7 @@ float EnvelopeFollower::processAndGetMaximum (const float* input, std::size_t co
     for (std::size_t i = 0; i < count; ++i)
         highest = std::max (highest, process (input[i]));
 
+    resetIfNotFinite();
     return highest;
 }
 } // namespace tarn::dsp

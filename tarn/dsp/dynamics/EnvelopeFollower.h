@@ -6,6 +6,9 @@ namespace tarn::dsp
 {
 /** Follows the magnitude of a signal, with one time constant on the way up and another on the way down.
     Times are in seconds, and one of 0 or less makes the envelope jump. Belongs to one thread, and never allocates.
+
+    After a NaN or an infinity the forms that take many samples start again from 0 once they are done; whoever
+    processes one sample at a time calls resetIfNotFinite after each block.
 */
 class EnvelopeFollower
 {
@@ -18,6 +21,7 @@ public:
     void setEnvelope (float newEnvelope) noexcept { envelope = newEnvelope; }
     float getEnvelope() const noexcept { return envelope; }
     void reset() noexcept { envelope = 0.0f; }
+    void resetIfNotFinite() noexcept;
 
     /** Returns the new envelope. */
     float process (float sample) noexcept;

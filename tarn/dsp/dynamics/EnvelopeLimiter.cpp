@@ -30,5 +30,8 @@ void EnvelopeLimiter::process (float* const* channels, int numChannels, int numS
             sample *= gain;
         }
     }
+
+    envelopeFollower.resetIfNotFinite();
+    ballistics.resetIfNotFinite();
 }
 } // namespace tarn::dsp

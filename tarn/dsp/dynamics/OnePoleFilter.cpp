@@ -31,6 +31,12 @@ void OnePoleFilter::setPole (float pole) noexcept
     gain = 1.0f - pole;
 }
 
+void OnePoleFilter::resetIfNotFinite() noexcept
+{
+    if (! std::isfinite (state))
+        reset();
+}
+
 void OnePoleFilter::lowPass (const float* input, float* output, std::size_t count) noexcept
 {
     for (std::size_t i = 0; i < count; ++i)

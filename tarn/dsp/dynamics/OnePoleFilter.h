@@ -19,6 +19,11 @@ public:
 
     void reset() noexcept { state = 0.0f; }
 
+    /** A NaN or an infinity stays in the state until a reset, so whoever filters sample by sample calls this after
+        each block.
+    */
+    void resetIfNotFinite() noexcept;
+
     float lowPass (float sample) noexcept { return state = gain * sample + feedback * state; }
 
     /** The input may be the output. */

@@ -24,6 +24,8 @@ void PowerMeanDetector::process (const float* input, float* output, std::size_t 
 {
     for (std::size_t i = 0; i < count; ++i)
         output[i] = levelAfter (input[i]);
+
+    average.resetIfNotFinite();
 }
 
 void PowerMeanDetector::processInPlace (float* samples, std::size_t count) noexcept
@@ -39,6 +41,7 @@ float PowerMeanDetector::processAndGetMaximum (const float* input, std::size_t c
     for (std::size_t i = 0; i < count; ++i)
         highest = std::max (highest, levelAfter (input[i]));
 
+    average.resetIfNotFinite();
     return highest;
 }
 

@@ -7,7 +7,8 @@
 namespace tarn::dsp
 {
 /** The p-th root of a running average of |x| to the power p: an RMS detector if p is 2.
-    Belongs to one thread, and never allocates.
+    Belongs to one thread, and never allocates. After a NaN or an infinity the forms that take many samples start the
+    average again from 0 once they are done.
 */
 class PowerMeanDetector
 {

@@ -3,6 +3,7 @@
 #include "tarn/dsp/buffers/MultiChannelBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarn::dsp
 {
@@ -12,6 +13,18 @@ constexpr double shelfHz = 1500.0, highPassHz = 38.0, highPassQ = 0.5;
 
 // 1 / sqrt (2) and +4 dB, in single precision.
 constexpr float shelfQ = 0.70710677f, shelfGain = 1.5848932f;
+
+bool hasFiniteState (const DoubleBiquad& section) noexcept
+{
+    return std::isfinite (section.s1 + section.s2);
+}
+
+/** Silence, rather than a NaN that a meter would remember for as long as the block stays in its window. */
+void silenceWhatIsNotFinite (lumio::Span<float> samples) noexcept
+{
+    std::replace_if (
+        samples.begin(), samples.end(), [] (float x) { return ! std::isfinite (x); }, 0.0f);
+}
 } // namespace
 
 void KWeightingFilter::prepare (const juce::dsp::ProcessSpec& spec)
@@ -45,11 +58,20 @@ void KWeightingFilter::process (const juce::dsp::AudioBlock<const float>& input,
     for (std::size_t i = 0; i < std::min ({ channels.size(), input.getNumChannels(), output.getNumChannels() }); ++i)
     {
         const auto samples = channelOf (input, i);
+        const auto weighted = channelOf (output, i);
+        auto& channel = channels[i];
 
         std::transform (
-            samples.data(), samples.data() + samples.size(), channelOf (output, i).data(),
-            [&channel = channels[i]] (double x)
+            samples.data(), samples.data() + samples.size(), weighted.data(),
+            [&channel] (double x)
             { return static_cast<float> (channel.highPass.processSample (channel.shelf.processSample (x))); });
+
+        if (! (hasFiniteState (channel.shelf) && hasFiniteState (channel.highPass)))
+        {
+            channel.shelf.reset();
+            channel.highPass.reset();
+            silenceWhatIsNotFinite (weighted);
+        }
     }
 }
 } // namespace tarn::dsp

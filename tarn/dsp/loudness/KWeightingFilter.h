@@ -16,7 +16,9 @@ public:
     void prepare (const juce::dsp::ProcessSpec&);
     void reset() noexcept;
 
-    /** The blocks have the same length. */
+    /** The blocks have the same length. A channel that meets a NaN or an infinity starts afresh after the block, in
+        which the samples that it spoilt come out as silence.
+    */
     void process (const juce::dsp::AudioBlock<const float>& input, const juce::dsp::AudioBlock<float>& output) noexcept;
 
 private:

@@ -74,6 +74,16 @@ Float4 atMost (Float4 x, float limit) noexcept
     return x < limit ? x : zeros + limit;
 }
 
+/** Where x is NaN, it stays NaN. */
+Float4 limitTo (Float4 x, float lowest, float highest) noexcept
+{
+    return x < lowest ? zeros + lowest : (x > highest ? zeros + highest : x);
+}
+Floats nanWhereNaN (Float4 x, Float4 result) noexcept
+{
+    return Floats (x == x ? result : x);
+}
+
 /** For values that fit an int. */
 Float4 smallFloor (Float4 x) noexcept
 {
@@ -130,8 +140,8 @@ Ints toInts (Floats wholeNumbers) noexcept
 Floats fastLog2 (Floats x) noexcept
 {
     const auto m = mantissaOf (x.value);
-    return Floats (toFloat (bitsOf (x.value)) / oneExponentStep - 124.225517f - 1.4980303f * m
-                   - 1.72588003f / (0.35208872f + m));
+    return nanWhereNaN (x.value, toFloat (bitsOf (x.value)) / oneExponentStep - 124.225517f - 1.4980303f * m
+                                     - 1.72588003f / (0.35208872f + m));
 }
 
 Floats fastPow2 (Floats p) noexcept
@@ -142,7 +152,7 @@ Floats fastPow2 (Floats p) noexcept
     const auto biased =
         27.7283669f / (4.84259033f - z) - 5.72592592f - 0.490132421f * z + (float { exponentBias } + whole);
 
-    return Floats (fromBits (truncate (oneExponentStep * atMost (biased, exponentOfInfinity))));
+    return nanWhereNaN (p.value, fromBits (truncate (oneExponentStep * atMost (biased, exponentOfInfinity))));
 }
 
 Floats fastPow (Floats x, Floats p) noexcept
@@ -180,7 +190,8 @@ Floats log10 (Floats x) noexcept
 
 Floats exp (Floats x) noexcept
 {
-    const auto limited = atLeast (atMost (x.value, largestExpArgument), -largestExpArgument);
+    // A NaN runs through the polynomial into the result.
+    const auto limited = limitTo (x.value, -largestExpArgument, largestExpArgument);
     const auto n = smallFloor (limited * 1.442695f + 0.5f);
     const auto r = limited - ln2Coarse * n - ln2Fine * n;
     const auto y =
@@ -192,7 +203,9 @@ Floats exp (Floats x) noexcept
 
 Floats pow (Floats x, Floats y) noexcept
 {
-    return zeroWhereZero (x.value, exp (y * log (x)));
+    // A negative x gives the upper limit of exp, whereas a NaN stays NaN.
+    const auto exponent = y.value * log (x).value;
+    return zeroWhereZero (x.value, exp (Floats (x.value < zeros ? zeros + largestExpArgument : exponent)));
 }
 
 Floats powInt (Floats x, Ints n) noexcept

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-/** Maths on four floats at once, each lane on its own. */
+/** Maths on four floats at once, each lane on its own. A float result is NaN where an operand is, unless a function
+    says otherwise.
+*/
 namespace tarn::dsp::fastmaths
 {
 using Floats = juce::dsp::SIMDRegister<float>;
@@ -26,7 +28,7 @@ Floats log (Floats x) noexcept;
 Floats log2 (Floats x) noexcept;
 Floats log10 (Floats x) noexcept;
 
-/** x is limited to +-88.37626, so the result is always finite. */
+/** x is limited to +-88.37626, so the result is finite for any number. */
 Floats exp (Floats x) noexcept;
 
 /** 0 where x is 0, and the upper limit of exp where x is negative. */

@@ -1,6 +1,7 @@
 #include "tarn/dsp/resampling/Resampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,9 @@ constexpr float firstStopBandDecibelsUp = -90.0f, firstStopBandDecibelsDown = -7
 // Later stages have less to remove. Beyond this many steps there would be no filter left to design.
 constexpr float stopBandStepDecibels = 10.0f;
 constexpr std::size_t mostStopBandSteps = 6;
+
+// The stages keep a few blocks at their output rates: a longer block at the top rate would take hundreds of megabytes.
+constexpr std::uint64_t mostOutputSamples = 1 << 22;
 
 /** 4n + 3 symmetric taps, of which the only odd one that isn't 0 is the centre. */
 std::vector<float> designHalfBand (float transitionWidth, float stopBandDecibels)
@@ -156,8 +160,14 @@ ExtendedProcessSpec Resampler<SampleType>::prepare (ExtendedProcessSpec spec)
 {
     stages.clear();
 
-    for (auto factor = std::abs (std::int64_t { spec.getValueOr (ProcessSpecIds::resamplingFactor, 0) }); factor > 1;
-         factor /= 2)
+    const auto factor = std::abs (std::int64_t { spec.getValueOr (ProcessSpecIds::resamplingFactor, 0) });
+    const auto numStages = static_cast<std::size_t> (std::bit_width (static_cast<std::uint64_t> (factor) / 2));
+
+    // Like a factor of 1, one that there is no room for leaves the audio as it is.
+    if ((std::uint64_t { spec.maximumBlockSize } << numStages) > mostOutputSamples)
+        return spec;
+
+    while (stages.size() < numStages)
     {
         // Only the first stage has signal close to its cut-off.
         const auto narrowing = stages.empty() ? 0.5f : 1.0f;

@@ -72,7 +72,8 @@ public:
     };
 
     /** Takes the factor from ProcessSpecIds::resamplingFactor, without its sign and rounded down to a power of two.
-        Returns the spec of the output.
+        Returns the spec of the output. Like a factor of 1, one that would make blocks longer than 2^22 samples builds
+        no stage.
     */
     ExtendedProcessSpec prepare (ExtendedProcessSpec);
 

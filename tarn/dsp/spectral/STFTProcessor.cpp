@@ -17,8 +17,13 @@ std::size_t roundToLength (float samples, std::size_t limit) noexcept
                           : 1;
 }
 
-std::size_t offsetFor (STFTProcessor::Alignment alignment, std::size_t padding) noexcept
+/** Only a transform of no samples is shorter than the shortest frame, of one. It does nothing, and its spectrum of
+    one bin still holds that frame at its start.
+*/
+std::size_t offsetFor (STFTProcessor::Alignment alignment, std::size_t fftSize, std::size_t frameLength) noexcept
 {
+    const auto padding = fftSize > frameLength ? fftSize - frameLength : 0;
+
     switch (alignment)
     {
         case STFTProcessor::Alignment::centre: return padding / 2;
@@ -47,7 +52,7 @@ STFTProcessor::STFTProcessor (std::unique_ptr<RealFFT> transform,
     : fft (std::move (transform)),
       frameLength (roundToLength (static_cast<float> (fft->getSize()) / frameFraction, fft->getSize())),
       hopSize (roundToLength (static_cast<float> (frameLength) * hopFraction, frameLength)),
-      frameOffset (offsetFor (alignment, fft->getSize() - frameLength)),
+      frameOffset (offsetFor (alignment, fft->getSize(), frameLength)),
       inputFrame (frameLength),
       outputFrame (frameLength),
       spectrum (fft->getNumBins())

@@ -94,6 +94,34 @@ TEST (FastMaths, HandlesSignsZerosAndLimits)
     EXPECT_THAT (valuesOf (ceilToInt (halves)), ElementsAre (3, 4, 0, -2));
 }
 
+TEST (FastMaths, GiveNaNForNaN)
+{
+    using namespace fastmaths;
+    const auto someNaN = lanes (NAN, 1, NAN, 2);
+
+    const std::pair<const char*, Floats (*) (Floats)> cases[] {
+        { "fastLog2", fastLog2 },
+        { "fastPow2", fastPow2 },
+        { "fastPow of NaN", [] (Floats x) { return fastPow (x, 1.5f); } },
+        { "fastPow to NaN", [] (Floats p) { return fastPow (2.0f, p); } },
+        { "log", log },
+        { "log10", log10 },
+        { "exp", exp },
+        { "pow of NaN", [] (Floats x) { return pow (x, 2.5f); } },
+        { "pow to NaN", [] (Floats y) { return pow (2.0f, y); } },
+        { "powInt", [] (Floats x) { return powInt (x, Ints (3)); } },
+        { "sin", sin },
+        { "cos", cos },
+    };
+
+    for (const auto& [name, function] : cases)
+    {
+        const auto results = valuesOf (function (someNaN));
+        EXPECT_TRUE (std::isnan (results[0]) && std::isnan (results[2])) << name;
+        EXPECT_TRUE (std::isfinite (results[1]) && std::isfinite (results[3])) << name;
+    }
+}
+
 TEST (ArrayUtilities, HandleTiesAndEnds)
 {
     EXPECT_EQ (powerOfTwoExponent (1024), 10);

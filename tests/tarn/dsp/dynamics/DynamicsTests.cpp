@@ -5,6 +5,7 @@
 #include "tarn/dsp/dynamics/FrameLimiter.h"
 
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/BadSamples.h"
 #include "tests/support/Blocks.h"
 
 #include <gmock/gmock.h>
@@ -170,6 +171,91 @@ TEST (EnvelopeLimiter, HoldsItsCeilingAndCarriesItsGainFromChannelToChannel)
     EXPECT_THAT (audio[0], Each (FloatNear (0.1f, 1e-6f)));
     EXPECT_NEAR (toDecibels (peakMagnitude (audio[1])), -0.1, 1e-3);
     EXPECT_NEAR (audio[2].front(), 0.025, 1e-3);
+}
+
+TEST (DynamicsStages, AreNewAgainOneBlockAfterANaNOrAnInfinity)
+{
+    using Block = std::span<float>;
+    const auto fillWith = [] (Block block, float value) { std::ranges::fill (block, value); };
+
+    const auto ballistics = []
+    {
+        Ballistics stage (48000.0f);
+        stage.setParameters ({ .fallTime = 0.01f, .riseTime = 0.05f });
+        return stage;
+    };
+
+    test::expectNewAfterABadBlock ("Ballistics", ballistics,
+                                   [] (Ballistics& stage, Block block) { stage.process (block); });
+    test::expectNewAfterABadBlock ("Ballistics by block", ballistics,
+                                   [] (Ballistics& stage, Block block)
+                                   {
+                                       float* channels[] { block.data() };
+                                       stage.process (juce::dsp::AudioBlock<float> (channels, 1, block.size()));
+                                   });
+
+    const auto follower = [] { return EnvelopeFollower (48000.0f, 0.001f, 0.05f); };
+    test::expectNewAfterABadBlock ("EnvelopeFollower", follower,
+                                   [] (EnvelopeFollower& stage, Block block)
+                                   { stage.process (block.data(), block.data(), block.size()); });
+    test::expectNewAfterABadBlock ("EnvelopeFollower maximum", follower,
+                                   [&] (EnvelopeFollower& stage, Block block)
+                                   { fillWith (block, stage.processAndGetMaximum (block.data(), block.size())); });
+
+    const auto detector = [] { return PowerMeanDetector (48000.0f, 0.01f, 2.0f); };
+    test::expectNewAfterABadBlock ("PowerMeanDetector", detector,
+                                   [] (PowerMeanDetector& stage, Block block)
+                                   { stage.processInPlace (block.data(), block.size()); });
+    test::expectNewAfterABadBlock ("PowerMeanDetector maximum", detector,
+                                   [&] (PowerMeanDetector& stage, Block block)
+                                   { fillWith (block, stage.processAndGetMaximum (block.data(), block.size())); });
+
+    // An infinity takes these two to a gain of 0, from which they come back at their own pace.
+    test::expectNewAfterABadBlock (
+        "DualDetectorCompressor",
+        []
+        {
+            DualDetectorCompressor stage (48000.0f, 256);
+            stage.setParameters ({ .threshold = -20.0f, .ratio = 4.0f, .fallTime = 0.001f, .riseTime = 0.05f });
+            return stage;
+        },
+        [] (DualDetectorCompressor& stage, Block block)
+        { std::ranges::copy (stage.process (block.data(), static_cast<int> (block.size())), block.begin()); },
+        { NAN });
+
+    test::expectNewAfterABadBlock (
+        "EnvelopeLimiter", [] { return EnvelopeLimiter (48000.0f); },
+        [] (EnvelopeLimiter& stage, Block block)
+        {
+            float* channels[] { block.data() };
+            juce::FloatVectorOperations::multiply (block.data(), 4.0f, block.size());
+            stage.process (channels, 1, static_cast<int> (block.size()));
+        },
+        { NAN });
+}
+
+TEST (Ballistics, StartsAStateAgainOnceANaNOrAnInfinityHasReachedIt)
+{
+    Ballistics stage (48000.0f), newStage (48000.0f);
+
+    for (auto* each : { &stage, &newStage })
+    {
+        each->setParameters ({ .fallTime = 0.01f, .riseTime = 0.05f });
+        each->resizeStates (4);
+    }
+
+    Signal values (4, 0.25f);
+    stage.processPerElement (values);
+    values = { 0.25f, NAN, -INFINITY, 0.25f };
+    stage.processPerElement (values);
+
+    Signal next (4, 0.5f), fromNew (4, 0.5f);
+    stage.processPerElement (next);
+    newStage.processPerElement (fromNew);
+    EXPECT_EQ (next[1], fromNew[1]);
+    EXPECT_EQ (next[2], fromNew[2]);
+    EXPECT_TRUE (std::isfinite (next[0]) && std::isfinite (next[3]));
+    EXPECT_NE (next[0], fromNew[0]);
 }
 
 /** Runs a frame of constant levels, and returns the levels that come out. */

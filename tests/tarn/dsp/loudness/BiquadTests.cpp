@@ -1,6 +1,7 @@
 #include "tarn/dsp/filters/BandLimitingFilter.h"
 #include "tarn/dsp/filters/CrossfadingBiquadCascade.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/BadSamples.h"
 #include "tests/support/Blocks.h"
 
 #include <gmock/gmock.h>
@@ -141,6 +142,13 @@ TEST (BandLimitingFilter, IsTwoButterworthFiltersWithinItsLimits)
     // Above the Nyquist frequency the high-pass would be unstable.
     filter.setHighPassFrequency (30000.0f);
     expectBand (filter, 23520.0, 23520.0);
+}
+
+TEST (BandLimitingFilter, IsNewAgainOneBlockAfterANaNOrAnInfinity)
+{
+    expectNewAfterABadBlock (
+        "BandLimitingFilter", [] { return BandLimitingFilter (48000.0f); },
+        [] (BandLimitingFilter& filter, std::span<float> block) { filter.process (block.data(), block.size()); });
 }
 
 struct BiquadCascade : testing::Test

@@ -103,6 +103,24 @@ TEST_F (LoudnessMeter, ReadsTheRangeOfEbuTech3342)
     EXPECT_NEAR (meter.getLatestResult().loudnessRange, 10.0, 1.0);
 }
 
+TEST_F (LoudnessMeter, ReadsNormallyAgainOneBlockAfterANaNOrAnInfinity)
+{
+    const auto tone = sine (4800, 1000.0, 48000.0, juce::Decibels::decibelsToGain (-23.0f));
+    meter.prepare (specFor (AudioChannelSet::stereo(), 48000.0));
+    play (stereoTone (4.0, -23.0f, 48000.0));
+
+    for (const auto bad : { NAN, INFINITY })
+    {
+        auto spoilt = tone;
+        spoilt[10] = bad;
+        play ({ spoilt, tone });
+        play ({ tone, tone });
+
+        EXPECT_NEAR (heard.momentary, -23.0, 0.5) << bad;
+        EXPECT_NEAR (heard.shortTerm, -23.0, 0.1) << bad;
+    }
+}
+
 TEST_F (LoudnessMeter, FlagsTheFirstMinute)
 {
     meter.prepare (specFor (AudioChannelSet::stereo(), lowRate));

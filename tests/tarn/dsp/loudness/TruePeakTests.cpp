@@ -238,6 +238,27 @@ TEST (Resampler, InterpolatesASineAtTheLatencyItReports)
     EXPECT_GT (resampler.getLatencyInSamples(), 40.0f);
 }
 
+TEST (Resampler, PassesAudioThroughAtAFactorItHasNoRoomFor)
+{
+    Resampler<float> resampler;
+    const ExtendedProcessSpec input (44100.0, 512, 2);
+
+    for (const int factor : { 1 << 22, std::numeric_limits<int>::max(), std::numeric_limits<int>::min() })
+    {
+        resampler.prepare (input.withResamplingFactor (4));
+        const auto spec = resampler.prepare (input.withResamplingFactor (factor));
+        EXPECT_EQ (spec.sampleRate, input.sampleRate) << factor;
+        EXPECT_EQ (spec.maximumBlockSize, input.maximumBlockSize) << factor;
+        EXPECT_EQ (resampler.getLatencyInSamples(), 0.0f) << factor;
+
+        Channels audio { noise (512), noise (512) };
+        const auto block = audio.block();
+        const auto output = resampler.processUp (block);
+        EXPECT_EQ (output.getChannelPointer (0), block.getChannelPointer (0)) << factor;
+        EXPECT_EQ (output.getNumSamples(), 512u) << factor;
+    }
+}
+
 TEST (TruePeakLimiter, OnlyDelaysASignalBelowTheThreshold)
 {
     // The interpolator's 10 samples and one frame, or the frame alone where the samples are close enough.

@@ -171,6 +171,15 @@ TEST (PartitionedConvolution, TakesResponsesFromAnotherThreadWhileItRuns)
     EXPECT_NEAR (stepResponse (convolution, 200).back(), 60.0f, 1e-4f);
 }
 
+TEST (PartitionedConvolution, LeavesAudioAloneUntilPrepared)
+{
+    PartitionedConvolution convolution;
+    Channels input { noise (100, 1.0f, 1) }, output { noise (100, 1.0f, 2) };
+
+    convolution.process (input.block(), output.block());
+    EXPECT_EQ (output[0], noise (100, 1.0f, 2));
+}
+
 TEST (FFTFilter, EqualsDirectConvolutionAtAnyBlockSize)
 {
     const Channels input { noise (500, 1.0f, 1), noise (500, 1.0f, 2) };

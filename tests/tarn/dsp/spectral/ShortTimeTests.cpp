@@ -184,5 +184,27 @@ TEST (STFTProcessor, PlacesTheFrameAndLetsItsOwnerChangeTheSpectrum)
         EXPECT_THAT (magnitudes, testing::ElementsAre (6, 10, 10, 6, 0));
     }
 }
+
+TEST (STFTProcessor, KeepsAFrameInsideATransformTooSmallForIt)
+{
+    using enum STFTProcessor::Alignment;
+    const Signal input { 0.5f, -1.0f, 0.25f };
+
+    // Without a transform, the spectrum of a one-sample frame is the sample itself.
+    for (const auto alignment : { start, centre, end })
+    {
+        STFTProcessor stft (0, 1.0f, 1.0f, WindowType::rectangular, WindowType::rectangular, alignment);
+        ASSERT_EQ (stft.getFrameLength(), 1u);
+
+        for (const auto sample : input)
+        {
+            float output = 0.0f;
+            stft.pushHop (&sample);
+            EXPECT_EQ (stft.getSpectrum()[0], Complex (sample, 0.0f));
+            stft.popHop (&output);
+            EXPECT_EQ (output, sample);
+        }
+    }
+}
 } // namespace
 } // namespace tarn::dsp
