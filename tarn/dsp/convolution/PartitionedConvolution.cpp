@@ -14,6 +14,9 @@ void PartitionedConvolution::prepare (std::size_t numChannels,
                                       const ImpulseResponse& initialIR,
                                       std::size_t newCrossfadeLength)
 {
+    // Until it is done, process leaves the audio alone, even if one of the allocations below throws.
+    periods.prepare (0);
+
     if (inputMode == InputMode::single)
         numInputChannels = 1;
     else if (inputMode == InputMode::onePerOutput || numInputChannels == 0)

@@ -30,7 +30,7 @@ public:
     };
 
     /** Lengths are in samples. A response is cut to maxIRLength, rounded up to whole partitions. Until there is one,
-        the output is silence.
+        the output is silence. Allocates, and may throw; until a prepare has succeeded, process leaves the audio alone.
     */
     void prepare (std::size_t numChannels,
                   InputMode,

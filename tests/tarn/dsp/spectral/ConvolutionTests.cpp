@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <numbers>
+#include <stdexcept>
 #include <thread>
 
 namespace tarn::dsp
@@ -178,6 +179,24 @@ TEST (PartitionedConvolution, LeavesAudioAloneUntilPrepared)
 
     convolution.process (input.block(), output.block());
     EXPECT_EQ (output[0], noise (100, 1.0f, 2));
+}
+
+TEST (PartitionedConvolution, LeavesAudioAloneAfterAPrepareThatFailed)
+{
+    PartitionedConvolution convolution;
+    convolution.prepare (1, PartitionedConvolution::InputMode::onePerOutput, 256, 64, { noise (256) }, 0);
+
+    // Too many partitions for any buffer to hold: it throws once the sizes have already changed.
+    const auto tooLong = std::size_t { 1 } << 62;
+    EXPECT_THROW (convolution.prepare (4, PartitionedConvolution::InputMode::onePerOutput, tooLong, 1024, {}, 0),
+                  std::length_error);
+
+    Channels input { noise (100, 1.0f, 1), noise (100, 1.0f, 2), noise (100, 1.0f, 3), noise (100, 1.0f, 4) };
+    Channels output (input);
+    convolution.process (input.block(), output.block());
+
+    for (std::size_t channel = 0; channel < 4; ++channel)
+        EXPECT_EQ (output[channel], input[channel]) << channel;
 }
 
 TEST (FFTFilter, EqualsDirectConvolutionAtAnyBlockSize)
