@@ -2,6 +2,12 @@
 
 #include <cerrno>
 
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace
 {
 constinit thread_local std::size_t allocationsOnThisThread = 0;
@@ -71,5 +77,16 @@ AllocationCounter::AllocationCounter() noexcept : atStart (allocationsOnThisThre
 std::size_t AllocationCounter::count() const noexcept
 {
     return allocationsOnThisThread - atStart;
+}
+
+std::size_t liveHeapBytes() noexcept
+{
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    // Without what the sanitizer keeps back from reuse, which grows with every free.
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 } // namespace test

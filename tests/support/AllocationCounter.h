@@ -16,4 +16,7 @@ public:
 private:
     std::size_t atStart;
 };
+
+/** The bytes that the whole program holds on the heap just now, without the allocator's own overhead. */
+std::size_t liveHeapBytes() noexcept;
 } // namespace test

@@ -1,6 +1,7 @@
 #include "vexa/links/remote/ProcessorEndpoint.h"
 
 #include "vexa/links/remote/RemoteEndpointLinks.h"
+#include "vexa/links/remote/rpc/OutgoingCalls.h"
 
 #include <stdexcept>
 
@@ -45,9 +46,11 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
     disconnect (view->id);
 
     channelMonitoring.connectToRemoteListener (channel, view);
-    const auto* resourceStub = resourceForwarder->addResourceStub (channel);
-    auto sender = actionsService.createSender (channel);
-    const auto* parameterClient = parameterService->addClient (channel);
+    // One line, so that the view hears everything in the order in which it happened.
+    const auto calls = std::make_shared<OutgoingCalls> (channel);
+    const auto* resourceStub = resourceForwarder->addResourceStub (calls);
+    auto sender = actionsService.createSender (calls);
+    const auto* parameterClient = parameterService->addClient (calls);
 
     const auto link = std::make_shared<ProcessorToViewEndpointLink> (*this, *view, std::move (sender));
     viewLinkManager.addViewLink (link);

@@ -1,5 +1,7 @@
 #include "vexa/links/remote/RemoteEndpointLinks.h"
 
+#include "vexa/links/remote/rpc/OutgoingCalls.h"
+
 namespace vexa::network
 {
 ViewToProcessorEndpointLinkImpl::ViewToProcessorEndpointLinkImpl (ViewEndpoint& local,
@@ -8,8 +10,8 @@ ViewToProcessorEndpointLinkImpl::ViewToProcessorEndpointLinkImpl (ViewEndpoint& 
     : localEndpoint (local),
       processorDescription (std::move (processor)),
       announcement (local, channel, local.announcementsByAddress[processorDescription.endpointAddress]),
-      actionsSender (local.actionsService.createSender (channel)),
-      parameterClient (local.parameterService.addClient (channel))
+      actionsSender (local.actionsService.createSender (std::make_shared<OutgoingCalls> (channel))),
+      parameterClient (local.parameterService.addClient (std::make_shared<OutgoingCalls> (channel)))
 {}
 
 ViewToProcessorEndpointLinkImpl::~ViewToProcessorEndpointLinkImpl()

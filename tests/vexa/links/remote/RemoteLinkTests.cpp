@@ -164,6 +164,55 @@ TEST_F (RemoteLink, AFloodOfCallsKeepsItsOrderAndOutlivesItsLink)
     EXPECT_EQ (received, sent);
 }
 
+TEST_F (RemoteLink, AViewThatStopsAnsweringCostsBoundedMemoryAndGetsTheNewestValuesWhenItWakes)
+{
+    test::PeerProcess stopped (endpoint->endpointAddress);
+    ASSERT_TRUE (stopped.waitFor ("speed 12"));
+
+    test::RemoteView healthy;
+    ASSERT_TRUE (link (healthy));
+    test::ParameterLog heardByHealthy (healthy.link->getParameters());
+    std::vector<int> namesHeardByHealthy;
+    healthy.link->getResourcesListener().registerListener (
+        resources::trackName, "test",
+        [&] (const auto& name) { namesHeardByHealthy.push_back (std::atoi (name.c_str())); });
+    namesHeardByHealthy.clear();
+
+    stopped.sendSignal (SIGSTOP);
+
+    // About 500 changes a second of a parameter and of a resource.
+    constexpr int numChanges = 1500;
+    std::vector<std::string> changesMade;
+    std::size_t heapAfterFirstSecond = 0;
+
+    for (int i = 1; i <= numChanges; ++i)
+    {
+        processor.parameters.upperFrequency.setValue ((float) (1000 + i));
+        changesMade.push_back ("upper_frequency " + std::to_string (1000 + i));
+        processor.resources.setValue (resources::trackName, std::to_string (i));
+
+        if (i == numChanges / 3)
+            heapAfterFirstSecond = test::liveHeapBytes();
+
+        test::runMessageLoopFor (std::chrono::milliseconds (2));
+    }
+
+    const auto growth = (double) test::liveHeapBytes() - (double) heapAfterFirstSecond;
+    EXPECT_LT (growth, 4.0e6) << "bytes in two seconds";
+
+    ASSERT_TRUE (waitUntil ([&] { return ! namesHeardByHealthy.empty() && namesHeardByHealthy.back() == numChanges; }));
+    EXPECT_EQ (heardByHealthy.recorder.events, changesMade);
+    EXPECT_TRUE (std::ranges::is_sorted (namesHeardByHealthy));
+
+    // Longer than a call may wait for its answer.
+    test::runMessageLoopFor (std::chrono::seconds (4));
+    stopped.sendSignal (SIGCONT);
+
+    EXPECT_TRUE (stopped.waitFor (changesMade.back()));
+    EXPECT_TRUE (stopped.waitFor ("track " + std::to_string (numChanges)));
+    EXPECT_TRUE (stopped.quit());
+}
+
 TEST (CallSorter, WaitsForAMissingCallButNotForEver)
 {
     network::CallSorter sorter;

@@ -1,13 +1,25 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/vexa/links/remote/RemoteEntities.h"
-#include "vexa/proto/vexa_ipc_GrpcEndpointLink.pb.h"
+#include "vexa/proto/vexa_ipc_GrpcEndpointLink.grpc.pb.h"
 
 #include <gmock/gmock.h>
 #include <google/protobuf/text_format.h>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/generic/generic_stub.h>
+#include <grpcpp/security/server_credentials.h>
+#include <grpcpp/server.h>
+#include <grpcpp/server_builder.h>
+#include <grpcpp/server_posix.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <future>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -18,6 +30,7 @@ using proto::auto_generated::AllParameterValues;
 using proto::ipc::endpoint_link::Action;
 using proto::ipc::endpoint_link::Parameter;
 using proto::ipc::endpoint_link::Resource;
+using test::waitUntil;
 using testing::ElementsAre;
 using Description = proto::ipc::EndpointDescription;
 
@@ -60,6 +73,155 @@ StatusCode call (const Endpoint& endpoint, const std::string& path, const std::s
     EXPECT_TRUE (google::protobuf::TextFormat::ParseFromString (text, &request)) << text;
     return callWithBytes (endpoint, path, request.SerializeAsString());
 }
+
+/** A view written from the schema alone, as simply as it goes: it applies calls in the order in which they reach it,
+    and knows nothing of their places in line. It hears parameters and resources, and answers the rest with
+    UNIMPLEMENTED. A processor that dials it stays connecting until the view accepts. */
+class SimpleView
+{
+public:
+    SimpleView()
+    {
+        sockaddr_un socketAddress { .sun_family = AF_UNIX };
+        test::socketPathOf (address).copy (socketAddress.sun_path, sizeof (socketAddress.sun_path) - 1);
+        bind (listener, reinterpret_cast<sockaddr*> (&socketAddress), sizeof (socketAddress));
+        listen (listener, 1);
+
+        grpc::ServerBuilder builder;
+        builder.RegisterService (&parameterService);
+        builder.RegisterService (&resourceService);
+        queue = builder.AddCompletionQueue();
+        server = builder.BuildAndStart();
+
+        awaitParameter();
+        awaitAllParameters();
+        awaitResource();
+        thread = std::thread ([this] { serve(); });
+    }
+
+    ~SimpleView()
+    {
+        server->Shutdown (std::chrono::system_clock::now());
+        queue->Shutdown();
+        thread.join();
+        close (listener);
+        std::filesystem::remove (test::socketPathOf (address));
+    }
+
+    /** Takes the first connection that has come in, or fails if none does in time. */
+    [[nodiscard]] bool accept()
+    {
+        if (pollfd incoming { listener, POLLIN, 0 }; poll (&incoming, 1, 10'000) != 1)
+            return false;
+
+        grpc::AddInsecureChannelFromFd (server.get(),
+                                        ::accept4 (listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        return true;
+    }
+
+    /** The parameters as floats, and the resources as texts. */
+    std::map<std::string, std::string> values() const
+    {
+        const std::scoped_lock lock (mutex);
+        return state;
+    }
+
+    int numCalls() const
+    {
+        const std::scoped_lock lock (mutex);
+        return calls;
+    }
+
+    const std::string address = "unix:///tmp/simple_view." + test::uniqueId();
+
+private:
+    /** One awaited call of one method. */
+    struct Call
+    {
+        std::function<void()> apply;
+        grpc::ServerContext context;
+        grpc::ServerAsyncResponseWriter<google::protobuf::Empty> responder { &context };
+        bool answered = false;
+    };
+
+    template <typename Request, typename Apply>
+    Call& await (std::shared_ptr<Request> request, Apply apply)
+    {
+        auto* call = new Call;
+        call->apply = [this, request, apply]
+        {
+            const std::scoped_lock lock (mutex);
+            ++calls;
+            apply (*request);
+        };
+        return *call;
+    }
+
+    void awaitParameter()
+    {
+        const auto request = std::make_shared<Parameter>();
+        auto& call = await (request, [this] (const Parameter& message)
+                            { state[message.id()] = std::to_string (message.as_float()); });
+        parameterService.Requestparameter_value_changed (&call.context, request.get(), &call.responder, queue.get(),
+                                                         queue.get(), &call);
+        rearm[&call] = [this] { awaitParameter(); };
+    }
+
+    void awaitAllParameters()
+    {
+        const auto request = std::make_shared<AllParameterValues>();
+        auto& call = await (request, [this] (const AllParameterValues& message)
+                            { state["speed"] = std::to_string (message.speed()); });
+        parameterService.Requestupdate_all_parameters (&call.context, request.get(), &call.responder, queue.get(),
+                                                       queue.get(), &call);
+        rearm[&call] = [this] { awaitAllParameters(); };
+    }
+
+    void awaitResource()
+    {
+        const auto request = std::make_shared<Resource>();
+        auto& call =
+            await (request, [this] (const Resource& message) { state[message.id()] = message.value().as_string(); });
+        resourceService.Requeston_resource_value_change (&call.context, request.get(), &call.responder, queue.get(),
+                                                         queue.get(), &call);
+        rearm[&call] = [this] { awaitResource(); };
+    }
+
+    void serve()
+    {
+        void* tag = nullptr;
+        bool succeeded = false;
+
+        while (queue->Next (&tag, &succeeded))
+        {
+            auto* call = static_cast<Call*> (tag);
+
+            if (! succeeded || call->answered)
+            {
+                rearm.erase (call);
+                delete call;
+                continue;
+            }
+
+            rearm.extract (call).mapped()();
+            call->apply();
+            call->answered = true;
+            call->responder.Finish ({}, grpc::Status::OK, call);
+        }
+    }
+
+    proto::ipc::endpoint_link::ParameterListener::AsyncService parameterService;
+    proto::ipc::endpoint_link::ResourceListener::AsyncService resourceService;
+    const int listener = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::unique_ptr<grpc::ServerCompletionQueue> queue;
+    std::unique_ptr<grpc::Server> server;
+    std::map<Call*, std::function<void()>> rearm;
+    std::thread thread;
+
+    mutable std::mutex mutex;
+    std::map<std::string, std::string> state;
+    int calls = 0;
+};
 
 struct Wire : testing::Test
 {
@@ -172,6 +334,49 @@ TEST_F (Wire, AnActionIsCheckedBeforeAnyHandlerSeesItAndAHandlerMayThrow)
 
     EXPECT_EQ (call<Action> (*endpoint, actionPath, "id: 'unheard of'"), StatusCode::OK);
     EXPECT_THAT (confirmed, ElementsAre (13, 42));
+}
+
+TEST_F (Wire, AViewThatAppliesCallsAsTheyArriveEndsWithTheNewestValuesAsOursDoes)
+{
+    // Eight resources, all the parameters, and the two changes.
+    constexpr int callsToExpect = 11;
+
+    for (int trial = 0; trial < 20; ++trial)
+    {
+        processor.parameters.speed.setValue (1.0f);
+        processor.resources.setValue (resources::trackName, "old");
+        test::deliverPendingMessages();
+
+        SimpleView simple;
+        test::RemoteView ours;
+        ours.linkTo (endpoint->endpointAddress);
+        ASSERT_EQ (
+            call<Description> (*endpoint, connectPath, "id: 'simple' endpoint_address: '" + simple.address + "'"),
+            StatusCode::OK);
+        ASSERT_TRUE (waitUntil ([&] { return processor.views.getViewLinks().size() == 2; }));
+
+        // While the processor is still connecting to the view.
+        processor.parameters.speed.setValue (2.0f);
+        processor.resources.setValue (resources::trackName, "new");
+        test::deliverPendingMessages();
+        ASSERT_TRUE (simple.accept());
+
+        ASSERT_TRUE (waitUntil ([&] { return simple.numCalls() >= callsToExpect; })) << trial;
+        EXPECT_EQ (simple.values().at ("speed"), std::to_string (2.0f)) << trial;
+        EXPECT_EQ (simple.values().at ("plugin::track_name"), "new") << trial;
+
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                return ours.link->getParameters().getValue ("speed") == ParameterValue (2.0f)
+                       && ours.link->getResourcesListener().getValue (resources::trackName) == "new";
+            }))
+            << trial;
+
+        ASSERT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+        ours.link.reset();
+        ASSERT_TRUE (waitUntil ([&] { return processor.views.getViewLinks().empty(); }));
+    }
 }
 
 TEST (ViewWire, ResourcesAreStoredAndBadOnesChangeNothing)

@@ -6,6 +6,7 @@
 #include <grpcpp/client_context.h>
 #include <grpcpp/completion_queue.h>
 #include <grpcpp/support/async_unary_call.h>
+#include <grpcpp/support/status.h>
 
 #include <chrono>
 
@@ -15,27 +16,46 @@ namespace
 {
 // Long enough for a view's goodbye to get out before its process ends.
 constexpr std::chrono::milliseconds gracePeriod { 2000 };
+
+// Long enough for a busy peer, short enough not to keep much for one that has stopped.
+constexpr std::chrono::seconds callDeadline { 5 };
+
+bool peerAnswered (const grpc::Status& status)
+{
+    const auto code = status.error_code();
+    return code != grpc::StatusCode::DEADLINE_EXCEEDED && code != grpc::StatusCode::UNAVAILABLE
+           && code != grpc::StatusCode::CANCELLED;
+}
 } // namespace
 
 /** One outgoing call. */
 class CompletionQueueWithHandlerThread::AsyncClientSideRPCEvent final : public AsyncGRPCEvent
 {
 public:
-    AsyncClientSideRPCEvent (CompletionQueueWithHandlerThread& thread, CallSequence::Place placeInLine)
+    AsyncClientSideRPCEvent (CompletionQueueWithHandlerThread& thread,
+                             CallSequence::Place placeInLine,
+                             std::function<void (bool)> whenEnded)
         : owner (thread),
-          place (std::move (placeInLine))
-    {}
+          place (std::move (placeInLine)),
+          onEnd (std::move (whenEnded))
+    {
+        context.AddMetadata (callPlaceKey, place.text);
+        context.set_wait_for_ready (true);
+        context.set_deadline (std::chrono::system_clock::now() + callDeadline);
+    }
+
+    grpc::ClientContext& getContext() noexcept { return context; }
 
     void start (const CallStarter& starter)
     {
-        context.AddMetadata (callPlaceKey, place.text);
-        owner.rememberCall (context);
         reader = starter (context, owner.getQueue());
         reader->Finish (&response, &status, asTag());
     }
 
-    void handleEvent (bool) override
+    void handleEvent (bool cancelled) override
     {
+        // First, so that the next call in line is under way before the queue can see none.
+        onEnd (! cancelled && peerAnswered (status));
         owner.forgetCall (context);
         delete this;
     }
@@ -43,6 +63,7 @@ public:
 private:
     CompletionQueueWithHandlerThread& owner;
     const CallSequence::Place place;
+    const std::function<void (bool)> onEnd;
 
     // The reader lives in the call's memory, which the context frees.
     grpc::ClientContext context;
@@ -76,15 +97,20 @@ CompletionQueueWithHandlerThread::~CompletionQueueWithHandlerThread()
     waitForThreadToExit (-1);
 }
 
-void CompletionQueueWithHandlerThread::startCall (CallSequence::Place place, const CallStarter& start)
+bool CompletionQueueWithHandlerThread::startCall (CallSequence::Place place,
+                                                  const CallStarter& start,
+                                                  std::function<void (bool answered)> onEnd)
 {
-    (new AsyncClientSideRPCEvent (*this, std::move (place)))->start (start);
-}
-
-void CompletionQueueWithHandlerThread::rememberCall (grpc::ClientContext& context)
-{
+    // Under the lock, so that the queue is not shut down while the call is being started on it.
     const std::scoped_lock lock (callsMutex);
-    pendingCalls.insert (&context);
+
+    if (threadShouldExit())
+        return false;
+
+    auto* call = new AsyncClientSideRPCEvent (*this, std::move (place), std::move (onEnd));
+    pendingCalls.insert (&call->getContext());
+    call->start (start);
+    return true;
 }
 
 void CompletionQueueWithHandlerThread::forgetCall (grpc::ClientContext& context)

@@ -27,11 +27,16 @@ public:
 
     CompletionQueueWithHandlerThread();
 
-    /** Calls have no deadline, so those still under way get two seconds to finish and are then cancelled. */
+    /** Calls still under way get two seconds to finish and are then cancelled. */
     ~CompletionQueueWithHandlerThread() override;
 
-    /** Any thread but the audio thread. The answer and the status are not looked at. */
-    void startCall (CallSequence::Place place, const CallStarter& start);
+    /** Any thread but the audio thread. A call waits for its channel to connect, but not for more than a few seconds in
+        all. The answer is not looked at.
+
+        @param onEnd  called on this queue's thread with whether the peer answered, be it with an error
+        @returns      false, and the call is not made, once this queue is going away
+    */
+    bool startCall (CallSequence::Place place, const CallStarter& start, std::function<void (bool answered)> onEnd);
 
     grpc::CompletionQueue& getQueue() noexcept { return *queue; }
 
@@ -39,7 +44,6 @@ private:
     class AsyncClientSideRPCEvent;
 
     void run() override;
-    void rememberCall (grpc::ClientContext& context);
     void forgetCall (grpc::ClientContext& context);
 
     const std::unique_ptr<grpc::CompletionQueue> queue;

@@ -36,6 +36,7 @@ namespace vexa::network
 namespace wire = proto::ipc::endpoint_link;
 
 class CallSorter;
+class OutgoingCalls;
 
 template <typename Service>
 class ServiceClient;

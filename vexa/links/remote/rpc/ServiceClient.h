@@ -1,39 +1,45 @@
 #pragma once
 
-#include "vexa/links/remote/rpc/CompletionQueueWithHandlerThread.h"
+#include "vexa/links/remote/rpc/OutgoingCalls.h"
 #include "vexa/proto/vexa_ipc_GrpcEndpointLink.grpc.pb.h"
 
 #include <grpcpp/channel.h>
 
+#include <string>
+
 namespace vexa::network
 {
-/** The stub of one service of one peer, which handles the calls in the order they were made. They are one-way: nobody
-    learns whether they arrived. */
+/** The stub of one service of one peer. Its calls are one-way: nobody learns whether they arrived. */
 template <typename Service>
 class ServiceClient
 {
 public:
+    /** Makes its calls in line with those of the peer's other clients. */
+    explicit ServiceClient (std::shared_ptr<OutgoingCalls> peer)
+        : calls (std::move (peer)),
+          stub (std::make_shared<typename Service::Stub> (calls->getChannel()))
+    {}
+
     /** @param sharedSequence  keeps the calls in order with those of other clients of the same peer */
-    explicit ServiceClient (const std::shared_ptr<grpc::Channel>& channel, CallSequence* sharedSequence = nullptr)
-        : stub (channel),
-          sequence (sharedSequence != nullptr ? *sharedSequence : ownSequence)
+    explicit ServiceClient (const std::shared_ptr<grpc::Channel>& channel,
+                            std::shared_ptr<CallSequence> sharedSequence = {})
+        : ServiceClient (std::make_shared<OutgoingCalls> (channel, std::move (sharedSequence)))
     {}
 
     /** Any thread but the audio thread. Returns at once, and the call goes on if the client is destroyed.
 
         @param method  the stub's asynchronous form of the method
+        @param key     names what the call sets, so that a newer call with that key may replace it; see OutgoingCalls
     */
     template <typename Method, typename Request>
-    void call (Method method, const Request& request)
+    void call (Method method, const Request& request, std::string key = {})
     {
-        clientQueue->startCall (sequence.takeNextPlace(), [&] (auto& context, auto& queue)
-                                { return (stub.*method) (&context, request, &queue); });
+        calls->add (std::move (key), [sharedStub = stub, method, request] (auto& context, auto& queue)
+                    { return ((*sharedStub).*method) (&context, request, &queue); });
     }
 
 private:
-    const SharedClientQueue clientQueue;
-    typename Service::Stub stub;
-    CallSequence ownSequence;
-    CallSequence& sequence;
+    const std::shared_ptr<OutgoingCalls> calls;
+    const std::shared_ptr<typename Service::Stub> stub;
 };
 } // namespace vexa::network

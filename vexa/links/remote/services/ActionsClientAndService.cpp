@@ -28,9 +28,9 @@ ActionArguments actionArgumentsFromProto (const wire::Action& action)
 }
 
 //==============================================================================
-ActionsClientAndService::Sender::Sender (LinkSide sendingSide, const std::shared_ptr<grpc::Channel>& channel)
+ActionsClientAndService::Sender::Sender (LinkSide sendingSide, const std::shared_ptr<OutgoingCalls>& peer)
     : ActionsSender (sendingSide),
-      client (std::make_unique<ServiceClient<wire::ActionListener>> (channel))
+      client (std::make_unique<ServiceClient<wire::ActionListener>> (peer))
 {}
 
 ActionsClientAndService::Sender::~Sender() = default;
@@ -52,9 +52,9 @@ ActionsClientAndService::ActionsClientAndService (LinkSide localSide)
 ActionsClientAndService::~ActionsClientAndService() = default;
 
 std::unique_ptr<ActionsClientAndService::Sender>
-ActionsClientAndService::createSender (const std::shared_ptr<grpc::Channel>& channel) const
+ActionsClientAndService::createSender (const std::shared_ptr<OutgoingCalls>& peer) const
 {
-    return std::make_unique<Sender> (side, channel);
+    return std::make_unique<Sender> (side, peer);
 }
 
 void ActionsClientAndService::registerHandler (std::string_view id, std::string owner, Handler handler)

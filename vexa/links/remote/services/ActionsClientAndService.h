@@ -17,7 +17,7 @@ public:
     class Sender final : public ActionsSender
     {
     public:
-        Sender (LinkSide sendingSide, const std::shared_ptr<grpc::Channel>& channel);
+        Sender (LinkSide sendingSide, const std::shared_ptr<OutgoingCalls>& peer);
         ~Sender() override;
 
         using ActionsSender::issueAction;
@@ -30,7 +30,7 @@ public:
     explicit ActionsClientAndService (LinkSide localSide);
     ~ActionsClientAndService() override;
 
-    std::unique_ptr<Sender> createSender (const std::shared_ptr<grpc::Channel>& channel) const;
+    std::unique_ptr<Sender> createSender (const std::shared_ptr<OutgoingCalls>& peer) const;
 
     using ActionsReceiver::registerHandler;
     void registerHandler (std::string_view id, std::string owner, Handler handler) override;

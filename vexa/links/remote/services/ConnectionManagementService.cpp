@@ -41,7 +41,7 @@ ConnectionManagementService::Announcement::Announcement (const Endpoint& view,
                                                          Series& sharedSeries)
     : endpoint (view),
       series (sharedSeries),
-      client (std::make_unique<ServiceClient<wire::ConnectionManagement>> (channel, &series.order))
+      client (std::make_unique<ServiceClient<wire::ConnectionManagement>> (channel, series.order))
 {
     client->call (&wire::ConnectionManagement::Stub::Asyncconncet_to, endpoint.copyDescription().toProto());
     ++series.numStanding;

@@ -29,7 +29,7 @@ public:
         /** Shared by all that one view announces to one processor. */
         struct Series
         {
-            CallSequence order;
+            std::shared_ptr<CallSequence> order = std::make_shared<CallSequence>();
             int numStanding = 0;
         };
 

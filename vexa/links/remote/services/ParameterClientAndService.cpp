@@ -64,16 +64,17 @@ ParameterClientAndService::~ParameterClientAndService()
 }
 
 const ParameterClientAndService::Client*
-ParameterClientAndService::addClient (const std::shared_ptr<grpc::Channel>& channel)
+ParameterClientAndService::addClient (const std::shared_ptr<OutgoingCalls>& peer)
 {
     const std::scoped_lock lock (clientsMutex);
-    auto& client = *clients.emplace_back (std::make_unique<Client> (channel));
+    auto& client = *clients.emplace_back (std::make_unique<Client> (peer));
 
     // Before the values are read, so that no change falls between the two.
     hasClients = true;
 
     if (sendsAllValuesToNewClients)
-        client.call (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, *linkedSet.getAllParameterValues());
+        client.call (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, *linkedSet.getAllParameterValues(),
+                     "update_all_parameters");
 
     return &client;
 }
@@ -128,15 +129,16 @@ void ParameterClientAndService::processItem (Change change)
     else
         writeValue (message, getValue (change.id));
 
-    sendToClients (message);
+    // A gesture's ends are kept, and a value replaces the one that waits.
+    sendToClients (message, change.gesture.has_value() ? "" : "parameter_value_changed " + message.id());
 }
 
-void ParameterClientAndService::sendToClients (const wire::Parameter& message)
+void ParameterClientAndService::sendToClients (const wire::Parameter& message, const std::string& key)
 {
     const std::scoped_lock lock (clientsMutex);
 
     for (const auto& client : clients)
-        client->call (&wire::ParameterListener::Stub::Asyncparameter_value_changed, message);
+        client->call (&wire::ParameterListener::Stub::Asyncparameter_value_changed, message, key);
 }
 
 //==============================================================================

@@ -49,7 +49,7 @@ public:
     ~ParameterClientAndService() override;
 
     /** Any thread but the audio thread. The result is good for removeClient(). */
-    const Client* addClient (const std::shared_ptr<grpc::Channel>& channel);
+    const Client* addClient (const std::shared_ptr<OutgoingCalls>& peer);
     void removeClient (const Client* client);
 
     ParameterInstanceBase* getParameterInstance (std::string_view) const override { return nullptr; }
@@ -71,7 +71,7 @@ private:
 
     void forward (Change change);
     void processItem (Change change) override;
-    void sendToClients (const wire::Parameter& message);
+    void sendToClients (const wire::Parameter& message, const std::string& key);
     void receive (const wire::Parameter& message);
     void receive (const proto::auto_generated::AllParameterValues& values);
 

@@ -71,9 +71,9 @@ void ResourceForwarder::forwardResourceValue (Stub& stub, const ResourceSpecCons
     sendResourceValue (stub, spec.id, resources.getValue (spec));
 }
 
-const ResourceForwarder::Stub* ResourceForwarder::addResourceStub (const std::shared_ptr<grpc::Channel>& channel)
+const ResourceForwarder::Stub* ResourceForwarder::addResourceStub (const std::shared_ptr<OutgoingCalls>& view)
 {
-    auto stub = std::make_unique<Stub> (channel);
+    auto stub = std::make_unique<Stub> (view);
 
     const std::scoped_lock lock (stubsMutex);
     auto_generated::forEachResourceSpec ([&] (const auto& spec) { forwardResourceValue (*stub, spec); });
@@ -88,7 +88,8 @@ void ResourceForwarder::removeResourceStub (const Stub* stub)
 
 void ResourceForwarder::sendResourceValue (Stub& stub, std::string_view id, const ValueVariant& value)
 {
-    stub.call (&wire::ResourceListener::Stub::Asyncon_resource_value_change, toProtoResource (id, value));
+    stub.call (&wire::ResourceListener::Stub::Asyncon_resource_value_change, toProtoResource (id, value),
+               "on_resource_value_change " + std::string (id));
 }
 
 void ResourceForwarder::sendToAllViews (std::string_view id, const ValueVariant& value)

@@ -46,7 +46,7 @@ public:
     ~ResourceForwarder();
 
     /** Sends the view every resource, and from then on every change. The result is good for removeResourceStub(). */
-    const Stub* addResourceStub (const std::shared_ptr<grpc::Channel>& channel);
+    const Stub* addResourceStub (const std::shared_ptr<OutgoingCalls>& view);
     void removeResourceStub (const Stub* stub);
 
 private:

@@ -1,0 +1,178 @@
+#include "vexa/links/remote/rpc/OutgoingCalls.h"
+
+#include <grpcpp/channel.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace vexa::network
+{
+namespace
+{
+// Enough for a peer that polls every 100 ms to keep up with a thousand calls a second.
+constexpr int maxCallsUnderWay = 256;
+} // namespace
+
+class OutgoingCalls::Line final : public std::enable_shared_from_this<Line>
+{
+public:
+    Line (CompletionQueueWithHandlerThread& thread,
+          std::shared_ptr<grpc::Channel> peerChannel,
+          std::shared_ptr<CallSequence> sharedSequence)
+        : clientQueue (thread),
+          channel (std::move (peerChannel)),
+          numbersWhenMade (sharedSequence != nullptr),
+          sequence (numbersWhenMade ? std::move (sharedSequence) : std::make_shared<CallSequence>())
+    {}
+
+    void add (std::string key, Starter start)
+    {
+        const std::scoped_lock lock (mutex);
+        Call call { nextSerial++, numbersWhenMade ? "" : std::move (key), std::move (start) };
+
+        if (numbersWhenMade)
+            call.place = sequence->takeNextPlace();
+
+        if (! call.key.empty())
+        {
+            if (peer == Peer::lagging || numUnderWay >= maxCallsUnderWay)
+                std::erase_if (waiting, [&] (const auto& each) { return each.key == call.key; });
+
+            newestByKey.insert_or_assign (call.key, call);
+        }
+
+        waiting.push_back (std::move (call));
+        startWhatMayLeave();
+    }
+
+    void close()
+    {
+        const std::scoped_lock lock (mutex);
+        newestByKey.clear();
+    }
+
+private:
+    struct Call
+    {
+        std::uint64_t serial;
+        std::string key;
+        Starter start;
+        std::optional<CallSequence::Place> place {};
+    };
+
+    enum class Peer
+    {
+        notYetHeardFrom,
+        answering,
+        lagging
+    };
+
+    bool mayStartAnother() const
+    {
+        if (numUnderWay == 0)
+            return true;
+
+        return peer == Peer::answering && numUnderWay < maxCallsUnderWay
+               && channel->GetState (false) == GRPC_CHANNEL_READY;
+    }
+
+    void startWhatMayLeave()
+    {
+        while (! waiting.empty() && mayStartAnother())
+        {
+            auto call = std::move (waiting.front());
+            waiting.pop_front();
+
+            auto place = call.place.has_value() ? std::move (*call.place) : sequence->takeNextPlace();
+            const auto started =
+                clientQueue.startCall (std::move (place), call.start,
+                                       [line = shared_from_this()] (bool answered) { line->callEnded (answered); });
+
+            if (! started)
+            {
+                waiting.clear();
+                return;
+            }
+
+            ++numUnderWay;
+        }
+    }
+
+    void callEnded (bool answered)
+    {
+        const std::scoped_lock lock (mutex);
+        --numUnderWay;
+        peer = answered ? Peer::answering : Peer::lagging;
+
+        if (! answered)
+        {
+            keepOnlyTheNewestOfEachKey();
+            makeNewestCallsAgain();
+        }
+
+        startWhatMayLeave();
+    }
+
+    void keepOnlyTheNewestOfEachKey()
+    {
+        std::set<std::string> later;
+
+        for (auto call = waiting.rbegin(); call != waiting.rend();)
+        {
+            if (call->key.empty() || later.insert (call->key).second)
+                ++call;
+            else
+                call = std::make_reverse_iterator (waiting.erase (std::next (call).base()));
+        }
+    }
+
+    // The peer may have missed any call, and the one that sets all parameters may have reached it after later ones.
+    void makeNewestCallsAgain()
+    {
+        std::vector<Call> again;
+
+        for (const auto& [key, call] : newestByKey)
+            if (std::ranges::none_of (waiting, [&] (const auto& each) { return each.key == key; }))
+                again.push_back (call);
+
+        std::ranges::sort (again, {}, &Call::serial);
+        waiting.insert (waiting.end(), again.begin(), again.end());
+    }
+
+    CompletionQueueWithHandlerThread& clientQueue;
+    const std::shared_ptr<grpc::Channel> channel;
+
+    // Across channels, only the peer's sorting keeps the order, and it would wait for a call that was replaced.
+    const bool numbersWhenMade;
+    const std::shared_ptr<CallSequence> sequence;
+
+    std::mutex mutex;
+    std::deque<Call> waiting;
+    std::map<std::string, Call> newestByKey;
+    std::uint64_t nextSerial = 0;
+    int numUnderWay = 0;
+    Peer peer = Peer::notYetHeardFrom;
+};
+
+//==============================================================================
+OutgoingCalls::OutgoingCalls (std::shared_ptr<grpc::Channel> peerChannel, std::shared_ptr<CallSequence> sharedSequence)
+    : channel (std::move (peerChannel)),
+      line (std::make_shared<Line> (*clientQueue, channel, std::move (sharedSequence)))
+{}
+
+OutgoingCalls::~OutgoingCalls()
+{
+    line->close();
+}
+
+void OutgoingCalls::add (std::string key, Starter start)
+{
+    line->add (std::move (key), std::move (start));
+}
+} // namespace vexa::network
