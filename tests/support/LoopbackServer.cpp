@@ -101,7 +101,10 @@ void LoopbackServer::serve()
         }
 
         if (reply.manner == Reply::answer)
+        {
+            std::this_thread::sleep_for (reply.delay);
             writeReply (connection, reply);
+        }
 
         if (reply.manner == Reply::stall)
             stalled.push_back (connection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +30,7 @@ public:
         int status = 200;
         std::string body {};
         Manner manner = answer;
+        std::chrono::milliseconds delay {}; ///< Before an answer, as a slow server takes.
     };
 
     /** The handler runs on the server's own thread. */

@@ -15,4 +15,13 @@ void deliverPendingMessages();
 
 /** Delivers messages for a while. Only for showing that something does not happen. */
 void runMessageLoopFor (std::chrono::milliseconds duration);
+
+/** How long a call keeps its thread, in milliseconds. */
+template <typename Call>
+double millisecondsTakenBy (Call&& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
 } // namespace test

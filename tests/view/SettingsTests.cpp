@@ -6,6 +6,7 @@
 namespace
 {
 using namespace test;
+using namespace std::chrono_literals;
 namespace keys = tarn::PreferenceKeys;
 
 using Settings = EditorFixture;
@@ -76,6 +77,33 @@ TEST_F (Settings, AnUpdateIsOfferedOnTheGearAndOnThePage)
     window.click (find ("SettingsButton"));
     window.click (find ("versionLabel"));
     EXPECT_NE (findDescendant<Common::ErrorDialog> (*editor), nullptr);
+}
+
+TEST_F (Settings, AnUpdateThatTheServerAnnouncesLateReachesTheOpenPageAndOnlyThere)
+{
+    // Far less than the server's delay, which the host would feel as a frozen window.
+    constexpr double longestShowingMs = 50.0;
+
+    const LoopbackServer server ([] (const auto&)
+                                 { return LoopbackServer::Reply { .body = "1.2.0", .delay = 500ms }; });
+    const juce::ScopeGuard restoreAddresses { [original = tarn::getServerAddresses()]
+                                              { tarn::setServerAddresses (original); } };
+    editor.reset();
+    tarn::UpdateNotifier::deleteInstance();
+    tarn::setServerAddresses ({ .analytics = {}, .webHost = server.getAddress() });
+    publish (resources::wrapperType, "VST3");
+    open();
+
+    // The page asks before the editor would, and an editor closed meanwhile is not told. What the gear does is
+    // timed here without the painting that follows a click.
+    EXPECT_LT (millisecondsTakenBy ([&] { find<view::SettingsPage>().setVisible (true); }), longestShowingMs);
+    EXPECT_EQ (find<juce::Label> ("versionLabel").getText(), "version 1.0.0 VST3");
+    open();
+
+    window.click (find ("SettingsButton"));
+    auto& label = find<juce::Label> ("versionLabel");
+    EXPECT_TRUE (waitUntil ([&] { return label.getText() == "version 1.0.0 VST3\nUpdate (1.2.0) available!"; }));
+    EXPECT_EQ (server.getRequests().size(), 1u);
 }
 
 using Notifications = EditorFixture;

@@ -33,6 +33,9 @@ public:
     */
     eUpdateState checkForUpdate (std::string& remoteVersion);
 
+    /** Any thread. Makes the check in progress fail at once, and every later one. */
+    void cancel() noexcept { connector.cancel(); }
+
     /** Compares the numbers between the dots from the left, as textToInt() reads them, and throws what that throws.
         A missing number is 0, and a text without a dot has no numbers at all.
     */

@@ -10,10 +10,10 @@
 
 namespace tarn
 {
-/** Runs the product's update check once per process, and keeps the answer for every editor. Any thread but the audio
-    thread.
+/** Runs the product's update check once per process, on a thread of its own, and keeps the answer for every editor.
+    Any thread but the audio thread.
 */
-class UpdateNotifier final : private juce::DeletedAtShutdown
+class UpdateNotifier final : private juce::DeletedAtShutdown, private juce::Thread
 {
 public:
     class Listener
@@ -25,10 +25,12 @@ public:
         virtual void updateChecked (eUpdateState state) = 0;
     };
 
+    /** Abandons a check in progress, without waiting for the server, and tells nobody of it. */
     ~UpdateNotifier() override;
 
-    /** Runs the check, which blocks for up to three seconds, unless it has run before or another thread is running it.
-        Returns the state known by then, and with notify also tells it to the listeners.
+    /** Starts the check, unless it has been started before, and returns at once with the state known by then. With
+        notify it also tells that state to the listeners. When the check ends, which may take up to three seconds, the
+        listeners are told its result.
     */
     eUpdateState checkOnce (bool notify);
 
@@ -45,6 +47,9 @@ public:
 
 private:
     UpdateNotifier();
+
+    void run() override;
+    void tellListeners();
 
     UpdateChecker checker;
     std::atomic<bool> checkHasBegun { false };

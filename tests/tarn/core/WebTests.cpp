@@ -12,6 +12,7 @@ namespace
 {
 using Reply = test::LoopbackServer::Reply;
 using enum eUpdateState;
+using namespace std::chrono_literals;
 
 auto always (const Reply& reply)
 {
@@ -97,32 +98,68 @@ TEST (ServerConnector, GivesUpOnAnEndlessAnswerAndRemainsUsable)
     EXPECT_EQ (response.headers.at (0), "HTTP/1.1 200 Status\r\n");
 }
 
-TEST (UpdateNotifier, ChecksOnceAnonymouslyAndTellsListenersOnTheMessageThread)
+/** Keeps what it is told, and checks that it is told on the message thread. */
+struct UpdateListener final : UpdateNotifier::Listener
 {
-    struct Listener final : UpdateNotifier::Listener
+    void updateChecked (eUpdateState state) override
     {
-        void updateChecked (eUpdateState state) override { states.push_back (state); }
-        std::vector<eUpdateState> states;
-    } listener;
+        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        states.push_back (state);
+    }
 
-    const test::LoopbackServer server (always ({ 200, "1.2.0" }));
+    std::vector<eUpdateState> states;
+};
+
+// Far less than any wait for a server: the host would feel it as a frozen window, or as a project that won't close.
+constexpr double longestMessageThreadCallMs = 50.0, longestUnloadMs = 1000.0;
+
+TEST (UpdateNotifier, AsksOnceAnonymouslyWithoutHoldingUpTheMessageThreadAndTellsTheLateAnswerThere)
+{
+    const test::LoopbackServer server (always ({ .body = "1.2.0", .delay = 500ms }));
     setServerAddresses ({ .analytics = {}, .webHost = server.getAddress() });
 
+    UpdateListener listener;
     auto& notifier = *UpdateNotifier::getInstance();
     notifier.addListener (&listener);
     EXPECT_EQ (notifier.getLatestVersion(), "");
 
-    std::thread ([&] { notifier.checkOnce (true); }).join();
-    EXPECT_TRUE (listener.states.empty());
-    EXPECT_EQ (notifier.checkOnce (false), newVersion);
-    test::deliverPendingMessages();
+    for (const bool notify : { true, false })
+    {
+        auto state = upToDate;
+        EXPECT_LT (test::millisecondsTakenBy ([&] { state = notifier.checkOnce (notify); }),
+                   longestMessageThreadCallMs);
+        EXPECT_EQ (state, checkFailed) << notify;
+    }
 
-    EXPECT_THAT (listener.states, testing::ElementsAre (newVersion));
+    std::thread ([&] { notifier.checkOnce (false); }).join();
+
+    ASSERT_TRUE (test::waitUntil ([&] { return listener.states.size() == 2; }));
+    EXPECT_THAT (listener.states, testing::ElementsAre (checkFailed, newVersion));
     EXPECT_EQ (notifier.getLatestVersion(), "1.2.0");
+    EXPECT_EQ (notifier.checkOnce (false), newVersion);
+
     ASSERT_EQ (server.getRequests().size(), 1u);
     EXPECT_EQ (server.getRequests()[0].body, "device_id=&local_version=1.0.0&product_id=33");
 
     UpdateNotifier::deleteInstance();
+}
+
+TEST (UpdateNotifier, GoesAwayAtOnceWhileTheServerSaysNothingAndTellsNobody)
+{
+    const test::LoopbackServer server (always ({ .manner = Reply::stall }));
+    setServerAddresses ({ .analytics = {}, .webHost = server.getAddress() });
+
+    UpdateListener listener;
+    UpdateNotifier::getInstance()->addListener (&listener);
+
+    EXPECT_LT (test::millisecondsTakenBy ([] { UpdateNotifier::getInstance()->checkOnce (false); }),
+               longestMessageThreadCallMs);
+    ASSERT_TRUE (test::waitUntil ([&] { return server.getRequests().size() == 1; }));
+
+    // As a plug-in is unloaded, with the request still waiting for its answer.
+    EXPECT_LT (test::millisecondsTakenBy ([] { UpdateNotifier::deleteInstance(); }), longestUnloadMs);
+    test::deliverPendingMessages();
+    EXPECT_TRUE (listener.states.empty());
 }
 
 TEST (WebHost, MayBeEmptyAndThenNothingIsAskedOrOpened)
@@ -133,9 +170,14 @@ TEST (WebHost, MayBeEmptyAndThenNothingIsAskedOrOpened)
     setServerAddresses ({});
     EXPECT_FALSE (openLink (makeWebLink ("redirect.php?q=help")));
 
+    UpdateListener listener;
+    UpdateNotifier::getInstance()->addListener (&listener);
+
     testing::internal::CaptureStderr();
     EXPECT_EQ (UpdateNotifier::getInstance()->checkOnce (false), checkFailed);
+    EXPECT_TRUE (test::waitUntil ([&] { return ! listener.states.empty(); }));
     EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+    EXPECT_THAT (listener.states, testing::ElementsAre (checkFailed));
     UpdateNotifier::deleteInstance();
 }
 
