@@ -411,6 +411,42 @@ TEST_F (RemoteLink, AnAddressIsTakenOverFromADeadProcessButNotFromALiveOneOrAFil
     EXPECT_EQ (fs::file_size (path), 8u);
 }
 
+TEST (RemoteEndpoint, LeavesWhateverHasTakenThePlaceOfItsSocket)
+{
+    const auto id = test::uniqueId();
+    const auto path = "/tmp/com.example.links.plugin_view." + id + ".ipc";
+    const auto inodeAt = [&]
+    {
+        struct stat status
+        {};
+        return lstat (path.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+
+    {
+        auto first = std::make_unique<Entity> (test::describeView());
+        first->addEndpoint<ViewEndpoint> (id);
+        fs::remove (path);
+
+        Entity second (test::describeView());
+        second.addEndpoint<ViewEndpoint> (id);
+        const auto secondSocket = inodeAt();
+
+        first.reset();
+        EXPECT_TRUE (fs::is_socket (path));
+        EXPECT_EQ (inodeAt(), secondSocket);
+    }
+
+    auto owner = std::make_unique<Entity> (test::describeView());
+    owner->addEndpoint<ViewEndpoint> (id);
+    fs::remove (path);
+    std::ofstream (path) << "precious";
+
+    owner.reset();
+    ASSERT_TRUE (fs::is_regular_file (path));
+    EXPECT_EQ (fs::file_size (path), 8u);
+    fs::remove (path);
+}
+
 TEST (RemoteView, LinksOnlyToRemoteEndpointsOnThisMachine)
 {
     const test::RemoteView view;
