@@ -107,12 +107,18 @@ TEST_F (RemoteLink, ActionsAndResourcesArriveAndAViewThatQuitsBreaksItsLink)
     EXPECT_FALSE (fs::exists (test::socketPathOf (view.address)));
 }
 
-TEST_F (RemoteLink, AProcessorOutlivesAViewThatIsKilledAndServesTheNext)
+TEST_F (RemoteLink, AProcessorLetsGoOfAViewThatIsKilledAndServesTheNext)
 {
     test::PeerProcess doomed (endpoint->endpointAddress);
     ASSERT_TRUE (waitUntil ([&] { return channelState == GRPC_CHANNEL_READY; }));
+    const auto link = processor.views.getViewLinks().at (0);
+    link->addListener (&breaks);
+
     doomed.kill();
     ASSERT_TRUE (waitUntil ([&] { return channelState != GRPC_CHANNEL_READY; }));
+    ASSERT_TRUE (waitUntil ([&] { return processor.views.getViewLinks().empty(); }));
+    EXPECT_TRUE (link->isBroken());
+    EXPECT_EQ (breaks.count, 1);
 
     test::PeerProcess next (endpoint->endpointAddress);
     ASSERT_TRUE (next.waitFor ("speed 12"));
