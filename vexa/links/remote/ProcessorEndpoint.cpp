@@ -28,6 +28,7 @@ ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
 void ProcessorEndpoint::closeLinks()
 {
     server.reset();
+    unreachableViews.shutDown();
 
     while (! disconnectFunctions.empty())
         disconnect (disconnectFunctions.begin()->first);
@@ -38,6 +39,9 @@ void ProcessorEndpoint::closeLinks()
 
 void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view)
 {
+    if (disconnectFunctions.size() >= maxViews && ! disconnectFunctions.contains (view->id))
+        throw std::length_error ("No more views can be linked");
+
     const auto channel = createLocalChannel (view->endpointAddress);
 
     if (channel == nullptr)
@@ -46,6 +50,8 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
     disconnect (view->id);
 
     channelMonitoring.connectToRemoteListener (channel, view);
+    unreachableViews.watch (view->id, channel);
+
     // One line, so that the view hears everything in the order in which it happened.
     const auto calls = std::make_shared<OutgoingCalls> (channel);
     const auto* resourceStub = resourceForwarder->addResourceStub (calls);
@@ -67,6 +73,8 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
 
 void ProcessorEndpoint::disconnect (const std::string& viewId)
 {
+    unreachableViews.forget (viewId);
+
     if (const auto entry = disconnectFunctions.extract (viewId))
         entry.mapped()();
 }

@@ -9,6 +9,7 @@
 #include "vexa/links/remote/services/ParameterClientAndService.h"
 #include "vexa/links/remote/services/RemoteResources.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,12 +19,15 @@ namespace vexa::network
 {
 /** Serves a processor to views in other processes. The processor's parts have to outlive its entity.
 
-    A view's link lasts until the view says goodbye, or connects anew. That of a view which has died stays, and what is
-    sent over it is dropped.
+    A view's link lasts until the view says goodbye, or connects anew, or cannot be reached for a while
+    (UnreachablePeerCheck::patience). Until then, what is sent to a view that is out of reach is dropped.
 */
 class ProcessorEndpoint final : public Endpoint
 {
 public:
+    /** The most views linked at a time. Those that announce themselves beyond it are refused until one has gone. */
+    static constexpr std::size_t maxViews = 16;
+
     /** Starts serving. Any thread. Throws if makeEndpointAddress() does, or if the address cannot be bound.
 
         @param onChannelStateChanged  hears of the connections to the views coming and going
@@ -50,7 +54,9 @@ public:
 private:
     friend class ConnectionManagementService;
 
-    /** @throws std::invalid_argument if the view's address is not on this machine */
+    /** @throws std::invalid_argument if the view's address is not on this machine
+        @throws std::length_error      if maxViews other views are linked
+    */
     void onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view);
     void onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view) { disconnect (view->id); }
     void disconnect (const std::string& viewId);
@@ -63,6 +69,7 @@ private:
     ActionsClientAndService actionsService { LinkSide::processor };
     std::optional<ParameterClientAndService> parameterService;
     std::map<std::string, std::function<void()>> disconnectFunctions;
+    UnreachablePeerCheck unreachableViews { [this] (const auto& viewId) { disconnect (viewId); } };
     ProcessorSideViewLinkManager& viewLinkManager;
     ConnectionManagementService connectionService { *this };
     std::optional<GrpcServerHolder> server;

@@ -65,6 +65,13 @@ serve (TestProcessor& processor, vexa::network::ChannelMonitoringClient::Callbac
 
 struct RemoteView
 {
+    RemoteView() = default;
+
+    /** At the address of an earlier view with that id, which has to have gone. */
+    explicit RemoteView (std::string_view endpointId)
+        : endpoint (entity.addEndpoint<vexa::network::ViewEndpoint> (endpointId))
+    {}
+
     /** Drops the previous link first. */
     void linkTo (const std::string& address)
     {

@@ -107,12 +107,18 @@ TEST_F (RemoteLink, ActionsAndResourcesArriveAndAViewThatQuitsBreaksItsLink)
     EXPECT_FALSE (fs::exists (test::socketPathOf (view.address)));
 }
 
-TEST_F (RemoteLink, AProcessorOutlivesAViewThatIsKilledAndServesTheNext)
+TEST_F (RemoteLink, AProcessorLetsGoOfAViewThatIsKilledAndServesTheNext)
 {
     test::PeerProcess doomed (endpoint->endpointAddress);
     ASSERT_TRUE (waitUntil ([&] { return channelState == GRPC_CHANNEL_READY; }));
+    const auto link = processor.views.getViewLinks().at (0);
+    link->addListener (&breaks);
+
     doomed.kill();
     ASSERT_TRUE (waitUntil ([&] { return channelState != GRPC_CHANNEL_READY; }));
+    ASSERT_TRUE (waitUntil ([&] { return processor.views.getViewLinks().empty(); }));
+    EXPECT_TRUE (link->isBroken());
+    EXPECT_EQ (breaks.count, 1);
 
     test::PeerProcess next (endpoint->endpointAddress);
     ASSERT_TRUE (next.waitFor ("speed 12"));
@@ -409,6 +415,42 @@ TEST_F (RemoteLink, AnAddressIsTakenOverFromADeadProcessButNotFromALiveOneOrAFil
     std::ofstream (path) << "precious";
     EXPECT_THROW (Entity (test::describeView()).addEndpoint<ViewEndpoint> (id), std::runtime_error);
     EXPECT_EQ (fs::file_size (path), 8u);
+}
+
+TEST (RemoteEndpoint, LeavesWhateverHasTakenThePlaceOfItsSocket)
+{
+    const auto id = test::uniqueId();
+    const auto path = "/tmp/com.example.links.plugin_view." + id + ".ipc";
+    const auto inodeAt = [&]
+    {
+        struct stat status
+        {};
+        return lstat (path.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+
+    {
+        auto first = std::make_unique<Entity> (test::describeView());
+        first->addEndpoint<ViewEndpoint> (id);
+        fs::remove (path);
+
+        Entity second (test::describeView());
+        second.addEndpoint<ViewEndpoint> (id);
+        const auto secondSocket = inodeAt();
+
+        first.reset();
+        EXPECT_TRUE (fs::is_socket (path));
+        EXPECT_EQ (inodeAt(), secondSocket);
+    }
+
+    auto owner = std::make_unique<Entity> (test::describeView());
+    owner->addEndpoint<ViewEndpoint> (id);
+    fs::remove (path);
+    std::ofstream (path) << "precious";
+
+    owner.reset();
+    ASSERT_TRUE (fs::is_regular_file (path));
+    EXPECT_EQ (fs::file_size (path), 8u);
+    fs::remove (path);
 }
 
 TEST (RemoteView, LinksOnlyToRemoteEndpointsOnThisMachine)

@@ -11,10 +11,12 @@
 #include <grpcpp/server_builder.h>
 #include <grpcpp/server_posix.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -223,10 +225,97 @@ private:
     int calls = 0;
 };
 
+/** Announces views at addresses where nothing listens, all at once and as one client, and gives the answers. Delivers
+    messages meanwhile, and after each delivery calls the observer. */
+std::vector<StatusCode>
+announceViewsThatAreNotThere (const Endpoint& endpoint, int numViews, const std::function<void()>& observer)
+{
+    struct Call
+    {
+        grpc::ClientContext context;
+        grpc::ByteBuffer response;
+        grpc::Status status;
+        std::unique_ptr<grpc::GenericClientAsyncResponseReader> reader;
+    };
+
+    grpc::GenericStub stub (grpc::CreateChannel (endpoint.endpointAddress, grpc::InsecureChannelCredentials()));
+    grpc::CompletionQueue queue;
+    std::deque<Call> calls;
+
+    for (int i = 0; i < numViews; ++i)
+    {
+        Description view;
+        view.set_type (1);
+        view.set_id (test::uniqueId());
+        view.set_endpoint_address ("unix:///tmp/" + test::uniqueId() + ".ipc");
+
+        const grpc::Slice slice (view.SerializeAsString());
+        const grpc::ByteBuffer request (&slice, 1);
+        auto& call = calls.emplace_back();
+        call.reader = stub.PrepareUnaryCall (&call.context, connectPath, request, &queue);
+        call.reader->StartCall();
+        call.reader->Finish (&call.response, &call.status, &call);
+    }
+
+    int numAnswers = 0;
+
+    const auto allAnswered = [&]
+    {
+        void* tag = nullptr;
+        bool succeeded = false;
+
+        while (queue.AsyncNext (&tag, &succeeded, std::chrono::system_clock::now()) == grpc::CompletionQueue::GOT_EVENT)
+            ++numAnswers;
+
+        observer();
+        return numAnswers == numViews;
+    };
+
+    if (! test::waitUntil (allAnswered, std::chrono::seconds (60)))
+        for (auto& call : calls)
+            call.context.TryCancel();
+
+    queue.Shutdown();
+
+    void* tag = nullptr;
+    bool succeeded = false;
+
+    while (queue.Next (&tag, &succeeded))
+        ;
+
+    std::vector<StatusCode> answers;
+
+    for (const auto& call : calls)
+        answers.push_back (call.status.error_code());
+
+    return answers;
+}
+
+/** The share of one core that this process takes while it only delivers messages. */
+double idleLoad()
+{
+    const auto cpuTime = []
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        const auto seconds = [] (const timeval& time) { return (double) time.tv_sec + (double) time.tv_usec * 1e-6; };
+        return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+    };
+
+    const auto startTime = std::chrono::steady_clock::now();
+    const auto startCpuTime = cpuTime();
+    test::runMessageLoopFor (std::chrono::seconds (3));
+
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - startTime;
+    return (cpuTime() - startCpuTime) / elapsed.count();
+}
+
 struct Wire : testing::Test
 {
+    std::atomic<grpc_connectivity_state> channelState { GRPC_CHANNEL_IDLE };
     test::TestProcessor processor;
-    std::shared_ptr<network::ProcessorEndpoint> endpoint = test::serve (processor);
+    std::shared_ptr<network::ProcessorEndpoint> endpoint =
+        test::serve (processor, [this] (auto&, auto state, auto&, auto&) { channelState = state; });
 };
 
 TEST_F (Wire, ConnectingAndDisconnectingTwiceLeavesNothingBehind)
@@ -249,6 +338,52 @@ TEST_F (Wire, ConnectingAndDisconnectingTwiceLeavesNothingBehind)
 
     EXPECT_TRUE (second->isBroken());
     EXPECT_TRUE (processor.views.getViewLinks().empty());
+}
+
+TEST_F (Wire, ViewsThatNeverConnectAreLetGoAndOnlyAFewAreKeptMeanwhile)
+{
+    constexpr int numViews = 2000;
+    const auto loadBefore = idleLoad();
+    std::size_t mostLinks = 0;
+
+    const auto answers = announceViewsThatAreNotThere (
+        *endpoint, numViews, [&] { mostLinks = std::max (mostLinks, processor.views.getViewLinks().size()); });
+
+    EXPECT_LE (mostLinks, network::ProcessorEndpoint::maxViews);
+    EXPECT_EQ (std::ranges::count (answers, StatusCode::OK)
+                   + std::ranges::count (answers, StatusCode::RESOURCE_EXHAUSTED),
+               numViews);
+
+    // Of a core: far below what the views cost while they were kept, and far above how much the measure wanders.
+    constexpr double mostAddedLoad = 0.05;
+
+    EXPECT_TRUE (test::waitUntil ([&] { return processor.views.getViewLinks().empty(); }));
+    EXPECT_LT (idleLoad() - loadBefore, mostAddedLoad);
+}
+
+TEST_F (Wire, AViewThatIsOutOfReachForLessThanASecondStaysLinked)
+{
+    const auto id = test::uniqueId();
+    auto view = std::make_unique<test::RemoteView> (id);
+    const auto announcement = "type: 1 id: '" + id + "' endpoint_address: '" + view->endpoint->endpointAddress + "'";
+
+    ASSERT_EQ (call<Description> (*endpoint, connectPath, announcement), StatusCode::OK);
+    ASSERT_TRUE (test::waitUntil ([&] { return channelState == GRPC_CHANNEL_READY; }));
+    const auto link = processor.views.getViewLinks().at (0);
+
+    view.reset();
+    ASSERT_TRUE (test::waitUntil ([&] { return channelState != GRPC_CHANNEL_READY; }));
+    test::runMessageLoopFor (std::chrono::milliseconds (800));
+
+    // The same view as before, as far as the processor can tell. It only links to read what it receives.
+    view = std::make_unique<test::RemoteView> (id);
+    view->linkTo ("unix:///nowhere");
+    test::runMessageLoopFor (network::UnreachablePeerCheck::patience + std::chrono::seconds (2));
+
+    EXPECT_FALSE (link->isBroken());
+    processor.parameters.speed.setValue (13.0f);
+    EXPECT_TRUE (
+        test::waitUntil ([&] { return view->link->getParameters().getValue ("speed") == ParameterValue (13.0f); }));
 }
 
 TEST_F (Wire, ACallerCannotHaveTheProcessorDialAnotherMachine)

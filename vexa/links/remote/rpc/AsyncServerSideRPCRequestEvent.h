@@ -16,7 +16,7 @@ namespace vexa::network
 /** Waits for one call of a unary method, has it handled, and answers it. Its successor waits for the next.
 
     A handler refuses a call by throwing: the caller gets NOT_FOUND for std::out_of_range, INVALID_ARGUMENT for
-    std::invalid_argument and INTERNAL for anything else.
+    std::invalid_argument, RESOURCE_EXHAUSTED for std::length_error and INTERNAL for anything else.
 
     @tparam requestMethod  the generated member of the service that asks for the method's next call
 */
@@ -81,6 +81,10 @@ private:
         catch (const std::invalid_argument& error)
         {
             return { grpc::StatusCode::INVALID_ARGUMENT, error.what() };
+        }
+        catch (const std::length_error& error)
+        {
+            return { grpc::StatusCode::RESOURCE_EXHAUSTED, error.what() };
         }
         catch (...)
         {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <vector>
 
 namespace vexa::network
 {
@@ -15,6 +16,8 @@ namespace
 {
 // A wait cannot be cancelled, so this is also how long an ended watch may hold on to its channel.
 constexpr std::chrono::milliseconds longestWait { 500 };
+
+constexpr int peerCheckIntervalMs = 1000;
 
 grpc_connectivity_state getStateWithoutConnecting (grpc::Channel& channel)
 {
@@ -134,5 +137,45 @@ void ChannelMonitoringClient::watchChannelState (const std::shared_ptr<grpc::Cha
     const auto watch = std::make_shared<Watch> (channel, clientQueue->getQueue(), std::move (callback));
     watches.emplace (channel.get(), watch);
     AsyncChannelStateChangeMonitor::arm (watch, getStateWithoutConnecting (*channel));
+}
+
+//==============================================================================
+UnreachablePeerCheck::UnreachablePeerCheck (std::function<void (const std::string&)> onGivingUp)
+    : giveUp (std::move (onGivingUp))
+{}
+
+void UnreachablePeerCheck::watch (const std::string& peerId, std::shared_ptr<grpc::Channel> channel)
+{
+    peers.insert_or_assign (peerId, Peer { std::move (channel), Clock::now() });
+    timer.start (peerCheckIntervalMs);
+}
+
+void UnreachablePeerCheck::forget (const std::string& peerId)
+{
+    peers.erase (peerId);
+
+    if (peers.empty())
+        timer.stop();
+}
+
+void UnreachablePeerCheck::check()
+{
+    const auto now = Clock::now();
+    std::vector<std::string> unreachable;
+
+    for (auto& [id, peer] : peers)
+    {
+        // Only a connection tells that a peer is still there, and an idle channel makes none until it is asked to.
+        if (peer.channel->GetState (true) == GRPC_CHANNEL_READY)
+            peer.lastReached = now;
+        else if (now - peer.lastReached > patience)
+            unreachable.push_back (id);
+    }
+
+    for (const auto& id : unreachable)
+    {
+        forget (id);
+        giveUp (id);
+    }
 }
 } // namespace vexa::network

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "vexa/core/threading/MessageThreadTimer.h"
 #include "vexa/links/Endpoint.h"
 #include "vexa/links/remote/rpc/CompletionQueueWithHandlerThread.h"
 
 #include <grpc/impl/codegen/connectivity_state.h> // one C enum, and nothing else
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,5 +49,40 @@ private:
     const Endpoint& localEndpoint;
     const Callback onChannelStateChanged;
     std::map<const grpc::Channel*, std::shared_ptr<Watch>> watches;
+};
+
+/** Gives up on a peer whose channel does not connect, or stays down once it has dropped. Message thread, or any thread
+    once shutDown() has returned.
+*/
+class UnreachablePeerCheck
+{
+public:
+    /** How long a peer may take to connect, or to come back after its connection has dropped. */
+    static constexpr std::chrono::seconds patience { 5 };
+
+    /** @param onGivingUp  hears of a peer that stayed out of reach for longer, and is forgotten */
+    explicit UnreachablePeerCheck (std::function<void (const std::string& peerId)> onGivingUp);
+
+    /** Gives the peer its full patience, on this channel in place of any that it had. */
+    void watch (const std::string& peerId, std::shared_ptr<grpc::Channel> channel);
+    void forget (const std::string& peerId);
+
+    /** Any thread. Ends the checks for good, and waits for one that is under way. */
+    void shutDown() { timer.shutDown(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Peer
+    {
+        std::shared_ptr<grpc::Channel> channel;
+        Clock::time_point lastReached;
+    };
+
+    void check();
+
+    const std::function<void (const std::string&)> giveUp;
+    std::map<std::string, Peer> peers;
+    MessageThreadTimer timer { [this] { check(); } };
 };
 } // namespace vexa::network

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -40,6 +41,17 @@ fs::path toPath (const std::string& address)
         throwCannotBind (path, ENAMETOOLONG);
 
     return path;
+}
+
+/** Tells a file from one that has taken its place: device and inode, or nothing when there is no file. */
+std::optional<std::pair<dev_t, ino_t>> identify (const fs::path& path)
+{
+    struct stat status = {};
+
+    if (lstat (path.c_str(), &status) != 0)
+        return std::nullopt;
+
+    return std::pair { status.st_dev, status.st_ino };
 }
 
 bool isAbandonedSocket (const fs::path& path)
@@ -103,12 +115,17 @@ SocketFile::SocketFile (const std::string& address, const std::function<bool (co
     if (isAbandonedSocket (path))
         unlink (path.c_str());
 
-    if (chmod (hiddenPath.c_str(), S_IRUSR | S_IWUSR) != 0 || link (hiddenPath.c_str(), path.c_str()) != 0)
+    const auto bound = identify (hiddenPath);
+
+    if (! bound || chmod (hiddenPath.c_str(), S_IRUSR | S_IWUSR) != 0 || link (hiddenPath.c_str(), path.c_str()) != 0)
         throwCannotBind (path, errno);
+
+    boundFile = *bound;
 }
 
 SocketFile::~SocketFile()
 {
-    unlink (path.c_str());
+    if (identify (path) == boundFile)
+        unlink (path.c_str());
 }
 } // namespace vexa::network

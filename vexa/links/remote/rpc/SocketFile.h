@@ -1,9 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vexa
 {
@@ -31,7 +34,7 @@ public:
     */
     SocketFile (const std::string& address, const std::function<bool (const std::string&)>& listen);
 
-    /** Removes the file. */
+    /** Removes the file, unless another has taken its place since. */
     ~SocketFile();
 
     SocketFile (const SocketFile&) = delete;
@@ -39,5 +42,6 @@ public:
 
 private:
     const std::filesystem::path path;
+    std::pair<dev_t, ino_t> boundFile {};
 };
 } // namespace vexa::network
