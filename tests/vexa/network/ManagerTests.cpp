@@ -50,6 +50,21 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
 
 const auto drums = makeGroup ("drums");
 
+/** The time that this thread has kept a core busy. */
+std::chrono::nanoseconds coreTimeOfThisThread()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds (time.tv_sec) + std::chrono::nanoseconds (time.tv_nsec);
+}
+
+std::chrono::nanoseconds coreTimeTakenBy (const std::function<void()>& call)
+{
+    const auto start = coreTimeOfThisThread();
+    call();
+    return coreTimeOfThisThread() - start;
+}
+
 //==============================================================================
 TEST (NetworkServiceManager, FindsTheProcessorsButNoEditorAndForgetsThoseThatSayBye)
 {
@@ -204,6 +219,67 @@ TEST (NetworkServiceManager, ComesAndGoesOnAnyThreadAndLeavesNothingBehind)
     EXPECT_EQ (count ("/proc/self/fd"), numFiles);
     EXPECT_TRUE (waitUntil ([&] { return count ("/proc/self/task") <= numThreads; }));
     EXPECT_FALSE (isLocalIdentity (describe ("node", 1)));
+}
+
+TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCostsToRestoreThem)
+{
+    constexpr int mostPeers = 256, groupsEach = 8;
+
+    // Ticked after the manager on the shared thread, so that the longest interval holds the costliest of its ticks.
+    struct TickCost : NetworkServiceManagerSharedTimer::Listener
+    {
+        void tick() override
+        {
+            const auto now = coreTimeOfThisThread();
+
+            if (previous.has_value())
+                longest = std::max (longest.load(), now - *previous);
+
+            previous = now;
+        }
+
+        std::optional<std::chrono::nanoseconds> previous;
+        std::atomic<std::chrono::nanoseconds> longest {};
+    };
+
+    proto::state::ServiceDiscoveryV2 state;
+
+    {
+        Node saved (describe ("saved", 1), testSettings(), false);
+
+        for (int number = 0; number < mostPeers; ++number)
+        {
+            const HashedString uuid ("peer " + std::to_string (number));
+            auto peer = describe (uuid.text, uuid.hash);
+
+            for (int group = 0; group < groupsEach; ++group)
+                peer = memberOf (makeGroup (uuid.text + " group " + std::to_string (group)), peer);
+
+            saved->addOrRefreshEntity (peer);
+        }
+
+        state = saved->getState();
+    }
+
+    // Without listeners, as in the plug-in, so that only the manager's own work counts.
+    auto description = describe ("restored", 1);
+    NetworkServiceManager manager (description, testSettings(), EntityFilter::forProcessor (description, "VST3"));
+    auto restoring = std::chrono::nanoseconds::max();
+
+    for (int round = 0; round < 3; ++round)
+        restoring = std::min (restoring, coreTimeTakenBy ([&] { manager.restoreState (state); }));
+
+    ASSERT_EQ (manager.getKnownEntities().size(), (size_t) mostPeers);
+
+    juce::SharedResourcePointer<NetworkServiceManagerSharedTimer> timer;
+    std::optional<TickCost> tickCost;
+    timer->addListener (tickCost.emplace());
+    manager.startBeaconAndDiscovery();
+
+    ASSERT_TRUE (waitUntil ([&] { return manager.getKnownEntities().empty(); }));
+    timer->removeListener (*tickCost);
+    // Both are a pass over the table. Were each removal to rebuild the index, expiry would take a hundred times longer.
+    EXPECT_LT (tickCost->longest.load(), restoring * 2);
 }
 
 //==============================================================================
