@@ -202,10 +202,16 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
     {
         const juce::ScopedLock lock (tablesLock);
 
-        if (const auto [entry, isNew] = knownEntities.try_emplace (heard.uuidHash, heard); ! isNew)
-            before = std::exchange (entry->second, heard);
-
-        rebuildGroupIndex();
+        if (const auto known = knownEntities.find (heard.uuidHash); known != knownEntities.end())
+        {
+            before = std::exchange (known->second, heard);
+            rebuildGroupIndex();
+        }
+        else
+        {
+            knownEntities.emplace (heard.uuidHash, heard);
+            indexNewPeer (heard);
+        }
     }
 
     if (! before.has_value())

@@ -139,6 +139,7 @@ private:
     void announceLeaving (const Group&, bool wasLeader, NetworkServiceDiscovery&);
     std::optional<Group> editOwnGroup (const Identity& group, const std::function<void (Group&)>& edit);
     void rebuildGroupIndex();
+    void indexNewPeer (const EntityDescription&);
     void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
     bool addKnownGroup (const Group&);
     bool needsFirstElection (const Group&) const;
@@ -179,6 +180,7 @@ private:
     std::map<Hash, EntityDescription> knownEntities;
     std::map<Hash, Group> knownGroups;
     std::multimap<Hash, Hash> groupIndex; // group to member
+    bool isIndexBuilt = false;            // from the tables, so that a newcomer's entries can be added to it
     std::map<Hash, RecordedLeader> leadershipTable;
     std::list<PendingElection> pendingElections;
 

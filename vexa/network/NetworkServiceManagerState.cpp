@@ -67,6 +67,7 @@ void NetworkServiceManager::restoreTables (const State& state,
         if (leaders.hashes_size() > 0)
             leadershipTable.try_emplace (groupHashes[group], RecordedLeader { entityHashes[leaders.hashes (0)], now });
 
+    isIndexBuilt = false;
     restoreOwnGroups();
 }
 

@@ -221,6 +221,25 @@ TEST (NetworkServiceManager, ComesAndGoesOnAnyThreadAndLeavesNothingBehind)
     EXPECT_FALSE (isLocalIdentity (describe ("node", 1)));
 }
 
+TEST (NetworkServiceManager, TakesInANewcomerAtTheCostOfItsOwnEntriesHoweverManyAreKnown)
+{
+    constexpr int mostPeers = 256;
+    Node node (describe ("node", 1), testSettings(), false);
+    std::array<std::chrono::nanoseconds, 2> halves {};
+
+    for (int number = 0; number < mostPeers; ++number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        const auto peer = memberOf (makeGroup (uuid.text), describe (uuid.text, uuid.hash));
+        halves[(size_t) (number >= mostPeers / 2)] += coreTimeTakenBy ([&] { node->addOrRefreshEntity (peer); });
+    }
+
+    ASSERT_EQ (node->getKnownEntities().size(), (size_t) mostPeers);
+
+    // Were each newcomer to cost as much as all that are known, the second half would take three times the first.
+    EXPECT_LT (halves[1], halves[0] * 2);
+}
+
 TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCostsToRestoreThem)
 {
     constexpr int mostPeers = 256, groupsEach = 8;
@@ -307,6 +326,17 @@ TEST (Groups, ElectOneLeaderAndAnotherWhenItLeavesOrSaysBye)
     std::erase (members, leader);
 
     EXPECT_NE (waitForLeader (members, drums), nullptr);
+}
+
+TEST (Groups, ListThePeersInAscendingOrderAndTheOwnEntityLastWhateverTheOrderOfArrival)
+{
+    Node node (describe ("node", 4));
+    node->joinGroup (drums);
+
+    for (const std::uint64_t hash : { 5, 2, 3 })
+        node->addOrRefreshEntity (memberOf (drums, describe (std::to_string (hash), hash)));
+
+    EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("2", "3", "5", "node"));
 }
 
 TEST (Groups, TheGreatestCandidateWins)
