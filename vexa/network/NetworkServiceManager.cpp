@@ -207,10 +207,14 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
             before = std::exchange (known->second, heard);
             rebuildGroupIndex();
         }
-        else
+        else if (knownEntities.size() < maxKnownPeers)
         {
             knownEntities.emplace (heard.uuidHash, heard);
             indexNewPeer (heard);
+        }
+        else
+        {
+            return;
         }
     }
 

@@ -34,6 +34,12 @@ class NetworkServiceManager final : public ServiceDiscovery, private NetworkServ
 public:
     using Listener = ServiceDiscovery::Listener;
 
+    /** The most peers that are known at once. Any process on the machine can send beacons under ever new identities,
+        so while the table is full, newcomers are not taken in. A genuine one pings every second, and is found once
+        the others have gone.
+    */
+    static constexpr std::size_t maxKnownPeers = 256;
+
     /** Does not start discovery.
         @param knownPeers  entities to know from the start, which expire like any other
     */

@@ -4,7 +4,14 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 namespace vexa::network
 {
@@ -50,6 +57,37 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
 
 const auto drums = makeGroup ("drums");
 
+/** The bytes that the process has allocated and not yet freed. The sanitizers' allocators keep their own count, and
+    the heap that they keep for reuse or to catch stale pointers is not in it.
+*/
+std::size_t heapBytesInUse()
+{
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const auto heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+/** How long this thread has been ready to run without a core to run on. */
+std::chrono::nanoseconds timeWaitingForACore()
+{
+    std::uint64_t running = 0, waiting = 0;
+    std::ifstream ("/proc/thread-self/schedstat") >> running >> waiting;
+    return std::chrono::nanoseconds (waiting);
+}
+
+/** How long a call took, less what a busy machine added by giving the thread no core. */
+std::chrono::nanoseconds timeTakenBy (const std::function<void()>& call)
+{
+    const auto waitedBefore = timeWaitingForACore();
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const auto taken = std::chrono::steady_clock::now() - start;
+    return taken - (timeWaitingForACore() - waitedBefore);
+}
+
 /** The time that this thread has kept a core busy. */
 std::chrono::nanoseconds coreTimeOfThisThread()
 {
@@ -64,6 +102,42 @@ std::chrono::nanoseconds coreTimeTakenBy (const std::function<void()>& call)
     call();
     return coreTimeOfThisThread() - start;
 }
+
+/** Hellos from a new identity each time, with a description copied from a real instance, as any process on the
+    machine could send them.
+*/
+class HelloFlood
+{
+public:
+    HelloFlood (const EntityDescription& copied, int hellosPerSecond)
+        : forger (copied),
+          thread (
+              [this, interval = std::chrono::nanoseconds (1s) / hellosPerSecond] (std::stop_token stop)
+              {
+                  const auto start = std::chrono::steady_clock::now();
+
+                  for (std::uint64_t number = 1; ! stop.stop_requested(); ++number)
+                  {
+                      {
+                          const juce::ScopedWriteLock lock (forger.lock);
+                          const HashedString uuid ("forged " + std::to_string (number));
+                          forger.description.uuid = uuid.text;
+                          forger.description.uuidHash = uuid.hash;
+                      }
+
+                      forger->sendHello();
+                      numSent = number;
+                      std::this_thread::sleep_until (start + number * interval);
+                  }
+              })
+    {}
+
+    std::atomic<std::uint64_t> numSent { 0 };
+
+private:
+    Peer forger;
+    std::jthread thread;
+};
 
 //==============================================================================
 TEST (NetworkServiceManager, FindsTheProcessorsButNoEditorAndForgetsThoseThatSayBye)
@@ -221,6 +295,25 @@ TEST (NetworkServiceManager, ComesAndGoesOnAnyThreadAndLeavesNothingBehind)
     EXPECT_FALSE (isLocalIdentity (describe ("node", 1)));
 }
 
+TEST (NetworkServiceManager, TurnsNewcomersAwayWhileItsTableIsFullAndKeepsHearingTheKnown)
+{
+    constexpr std::uint64_t mostPeers = 256;
+    Node node (describe ("node", 1), testSettings(), false);
+
+    for (std::uint64_t hash = 2; hash < 2 + mostPeers; ++hash)
+        node->addOrRefreshEntity (describe ("peer", hash));
+
+    auto known = describe ("peer", 2);
+    known.setProperty ("track", std::string ("Kick"));
+    node->addOrRefreshEntity (known);
+    node->addOrRefreshEntity (describe ("newcomer", 1 << 20));
+
+    EXPECT_EQ (node->getKnownEntities().size(), mostPeers);
+    EXPECT_FALSE (node->findEntity (describe ("newcomer", 1 << 20)).has_value());
+    EXPECT_EQ (node.log.count ("added newcomer"), 0);
+    EXPECT_EQ (node.log.count ("peer track = Kick"), 1);
+}
+
 TEST (NetworkServiceManager, TakesInANewcomerAtTheCostOfItsOwnEntriesHoweverManyAreKnown)
 {
     constexpr int mostPeers = 256;
@@ -299,6 +392,59 @@ TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCo
     timer->removeListener (*tickCost);
     // Both are a pass over the table. Were each removal to rebuild the index, expiry would take a hundred times longer.
     EXPECT_LT (tickCost->longest.load(), restoring * 2);
+}
+
+TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsANewcomerAfterIt)
+{
+    using namespace std::chrono;
+    constexpr auto longestWait = 20ms;
+    constexpr std::ptrdiff_t mostHeapGrowth = 20'000'000;
+
+    Node first (describe ("first", 1)), newcomer (describe ("newcomer", 2), testSettings(), false);
+    const auto unknown = describe ("unknown", 3);
+    nanoseconds longestRead {}, longestSave {};
+    std::ptrdiff_t heapGrowth = 0;
+    std::uint64_t numForged = 0;
+
+    {
+        // As a host would ask, from a thread of its own.
+        std::jthread host (
+            [&] (std::stop_token stop)
+            {
+                for (; ! stop.stop_requested(); std::this_thread::sleep_for (2ms))
+                {
+                    for (auto* node : { &first, &newcomer })
+                    {
+                        longestRead = std::max (longestRead, timeTakenBy ([&] { (*node)->findEntity (unknown); }));
+
+                        // The host's save ends when the state is written, not when it is freed.
+                        std::optional<proto::state::ServiceDiscoveryV2> state;
+                        longestSave = std::max (longestSave, timeTakenBy ([&] { state = (*node)->getState(); }));
+                    }
+                }
+            });
+
+        const auto heapBefore = heapBytesInUse();
+
+        const auto watchHeapFor = [&] (milliseconds duration)
+        {
+            for (const auto end = steady_clock::now() + duration; steady_clock::now() < end;
+                 std::this_thread::sleep_for (5ms))
+                heapGrowth = std::max (heapGrowth, (std::ptrdiff_t) (heapBytesInUse() - heapBefore));
+        };
+
+        HelloFlood flood (first.description, 10'000);
+        watchHeapFor (1s);
+        newcomer->startBeaconAndDiscovery();
+        watchHeapFor (4s);
+        numForged = flood.numSent;
+    }
+
+    EXPECT_TRUE (waitUntil (
+        [&] { return newcomer->findEntity (first.description) && first->findEntity (newcomer.description); }, 5s));
+    EXPECT_LT (longestRead, longestWait) << "with " << numForged << " forged hellos";
+    EXPECT_LT (longestSave, longestWait);
+    EXPECT_LT (heapGrowth, mostHeapGrowth);
 }
 
 //==============================================================================
