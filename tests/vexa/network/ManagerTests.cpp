@@ -9,8 +9,10 @@
 
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #include <sanitizer/allocator_interface.h>
+constexpr bool isSanitized = true;
 #else
 #include <malloc.h>
+constexpr bool isSanitized = false;
 #endif
 
 namespace vexa::network
@@ -401,22 +403,35 @@ TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsA
     constexpr std::ptrdiff_t mostHeapGrowth = 20'000'000;
 
     Node first (describe ("first", 1)), newcomer (describe ("newcomer", 2), testSettings(), false);
+
+    // As in the plug-in, where nobody listens.
+    for (auto* node : { &first, &newcomer })
+        node->manager.removeListener (node);
+
     const auto unknown = describe ("unknown", 3);
     nanoseconds longestRead {}, longestSave {};
     std::ptrdiff_t heapGrowth = 0;
     std::uint64_t numForged = 0;
 
     {
-        // As a host would ask, from a thread of its own.
-        std::jthread host (
+        // As a host would ask, each from a thread of its own.
+        std::jthread reads (
             [&] (std::stop_token stop)
             {
                 for (; ! stop.stop_requested(); std::this_thread::sleep_for (2ms))
+                    for (auto* node : { &first, &newcomer })
+                        longestRead = std::max (longestRead, timeTakenBy ([&] { (*node)->findEntity (unknown); }));
+            });
+
+        // Less often than the reads: a save holds the lock for a while, and on a busy machine it can lose its core
+        // meanwhile, which the reads would then count against the manager.
+        std::jthread saves (
+            [&] (std::stop_token stop)
+            {
+                for (; ! stop.stop_requested(); std::this_thread::sleep_for (50ms))
                 {
                     for (auto* node : { &first, &newcomer })
                     {
-                        longestRead = std::max (longestRead, timeTakenBy ([&] { (*node)->findEntity (unknown); }));
-
                         // The host's save ends when the state is written, not when it is freed.
                         std::optional<proto::state::ServiceDiscoveryV2> state;
                         longestSave = std::max (longestSave, timeTakenBy ([&] { state = (*node)->getState(); }));
@@ -433,7 +448,9 @@ TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsA
                 heapGrowth = std::max (heapGrowth, (std::ptrdiff_t) (heapBytesInUse() - heapBefore));
         };
 
-        HelloFlood flood (first.description, 10'000);
+        // The sanitizers make each beacon cost several times as much, so they get fewer, which still fill the table
+        // many times over.
+        HelloFlood flood (first.description, isSanitized ? 2'500 : 10'000);
         watchHeapFor (1s);
         newcomer->startBeaconAndDiscovery();
         watchHeapFor (4s);
