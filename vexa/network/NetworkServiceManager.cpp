@@ -202,10 +202,20 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
     {
         const juce::ScopedLock lock (tablesLock);
 
-        if (const auto [entry, isNew] = knownEntities.try_emplace (heard.uuidHash, heard); ! isNew)
-            before = std::exchange (entry->second, heard);
-
-        rebuildGroupIndex();
+        if (const auto known = knownEntities.find (heard.uuidHash); known != knownEntities.end())
+        {
+            before = std::exchange (known->second, heard);
+            rebuildGroupIndex();
+        }
+        else if (knownEntities.size() < maxKnownPeers)
+        {
+            knownEntities.emplace (heard.uuidHash, heard);
+            indexNewPeer (heard);
+        }
+        else
+        {
+            return;
+        }
     }
 
     if (! before.has_value())
@@ -284,14 +294,23 @@ void NetworkServiceManager::removeSilentPeers()
 {
     const juce::ScopedLock lock (tablesLock);
     const auto threshold = getCurrentTimestamp() - longestSilence;
-    const auto isSilent = [threshold] (const auto& entry) { return entry.second.timestamp < threshold; };
+    std::vector<EntityDescription> silentPeers;
 
-    // Each search starts afresh, as a listener may have changed the table.
-    for (auto entry = std::ranges::find_if (knownEntities, isSilent); entry != knownEntities.end();
-         entry = std::ranges::find_if (knownEntities, isSilent))
+    for (auto entry = knownEntities.begin(); entry != knownEntities.end();)
     {
-        const auto peer = std::move (knownEntities.extract (entry).mapped());
-        rebuildGroupIndex();
+        if (entry->second.timestamp < threshold)
+            silentPeers.push_back (std::move (knownEntities.extract (entry++).mapped()));
+        else
+            ++entry;
+    }
+
+    if (silentPeers.empty())
+        return;
+
+    rebuildGroupIndex();
+
+    for (const auto& peer : silentPeers)
+    {
         callListeners (&Listener::entityRemoved, peer);
 
         for (const auto& group : getGroupsLedBy (peer))

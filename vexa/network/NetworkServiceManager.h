@@ -34,6 +34,12 @@ class NetworkServiceManager final : public ServiceDiscovery, private NetworkServ
 public:
     using Listener = ServiceDiscovery::Listener;
 
+    /** The most peers that are known at once. Any process on the machine can send beacons under ever new identities,
+        so while the table is full, newcomers are not taken in. A genuine one pings every second, and is found once
+        the others have gone.
+    */
+    static constexpr std::size_t maxKnownPeers = 256;
+
     /** Does not start discovery.
         @param knownPeers  entities to know from the start, which expire like any other
     */
@@ -139,6 +145,7 @@ private:
     void announceLeaving (const Group&, bool wasLeader, NetworkServiceDiscovery&);
     std::optional<Group> editOwnGroup (const Identity& group, const std::function<void (Group&)>& edit);
     void rebuildGroupIndex();
+    void indexNewPeer (const EntityDescription&);
     void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
     bool addKnownGroup (const Group&);
     bool needsFirstElection (const Group&) const;
@@ -179,6 +186,7 @@ private:
     std::map<Hash, EntityDescription> knownEntities;
     std::map<Hash, Group> knownGroups;
     std::multimap<Hash, Hash> groupIndex; // group to member
+    bool isIndexBuilt = false;            // from the tables, so that a newcomer's entries can be added to it
     std::map<Hash, RecordedLeader> leadershipTable;
     std::list<PendingElection> pendingElections;
 

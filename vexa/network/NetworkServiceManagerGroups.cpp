@@ -228,6 +228,7 @@ void NetworkServiceManager::rebuildGroupIndex()
     const juce::ScopedLock lock (tablesLock);
     std::vector<Group> addedGroups;
     groupIndex.clear();
+    isIndexBuilt = true;
 
     for (const auto& [hash, peer] : knownEntities)
         indexEntity (peer, addedGroups);
@@ -247,14 +248,49 @@ void NetworkServiceManager::rebuildGroupIndex()
         startElection (group);
 }
 
+// Leaves the index, the known groups and the elections as a rebuild would, at the cost of the newcomer's own entries.
+void NetworkServiceManager::indexNewPeer (const EntityDescription& peer)
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    // A restored index keeps the saved order, and what the saved state left unexplained, until it is first rebuilt.
+    if (! isIndexBuilt)
+        return rebuildGroupIndex();
+
+    std::vector<Group> addedGroups;
+    indexEntity (peer, addedGroups);
+
+    for (const auto& group : addedGroups)
+        callListeners (&Listener::groupAdded, group);
+
+    // A newcomer settles no election, but one may still be due that could not start before.
+    for (const auto& [hash, ownGroup] : getOwnDescription().groups)
+        if (const auto known = knownGroups.find (hash);
+            known != knownGroups.end() && needsFirstElection (known->second))
+            startElection (known->second);
+}
+
 void NetworkServiceManager::indexEntity (const EntityDescription& entity, std::vector<Group>& addedGroups)
 {
+    const auto isOwn = entity == ownDescription;
+
     for (const auto& [hash, group] : entity.groups)
     {
         if (addKnownGroup (group))
             addedGroups.push_back (group);
 
-        groupIndex.emplace (hash, entity.uuidHash);
+        // A group's peers in ascending order, then the own entity. A rebuild always appends, so it searches nothing.
+        auto place = groupIndex.upper_bound (hash);
+
+        for (auto previous = place; ! isOwn && previous != groupIndex.begin() && (--previous)->first == hash;)
+        {
+            if (previous->second != ownDescription.uuidHash && previous->second < entity.uuidHash)
+                break;
+
+            place = previous;
+        }
+
+        groupIndex.emplace_hint (place, hash, entity.uuidHash);
     }
 
     for (const auto& [hash, leadership] : entity.leaderships)

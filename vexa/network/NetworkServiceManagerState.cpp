@@ -48,7 +48,7 @@ void NetworkServiceManager::restoreTables (const State& state,
         peer.timestamp = now;
         entityHashes[message.identity().uuid_hash()] = peer.uuidHash;
 
-        if (peer != ownDescription)
+        if (peer != ownDescription && knownEntities.size() < maxKnownPeers)
             knownEntities.try_emplace (peer.uuidHash, peer);
     }
 
@@ -67,6 +67,7 @@ void NetworkServiceManager::restoreTables (const State& state,
         if (leaders.hashes_size() > 0)
             leadershipTable.try_emplace (groupHashes[group], RecordedLeader { entityHashes[leaders.hashes (0)], now });
 
+    isIndexBuilt = false;
     restoreOwnGroups();
 }
 

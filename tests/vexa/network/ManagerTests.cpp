@@ -4,7 +4,16 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+constexpr bool isSanitized = true;
+#else
+#include <malloc.h>
+constexpr bool isSanitized = false;
+#endif
 
 namespace vexa::network
 {
@@ -49,6 +58,88 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
 }
 
 const auto drums = makeGroup ("drums");
+
+/** The bytes that the process has allocated and not yet freed. The sanitizers' allocators keep their own count, and
+    the heap that they keep for reuse or to catch stale pointers is not in it.
+*/
+std::size_t heapBytesInUse()
+{
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const auto heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+/** How long this thread has been ready to run without a core to run on. */
+std::chrono::nanoseconds timeWaitingForACore()
+{
+    std::uint64_t running = 0, waiting = 0;
+    std::ifstream ("/proc/thread-self/schedstat") >> running >> waiting;
+    return std::chrono::nanoseconds (waiting);
+}
+
+/** How long a call took, less what a busy machine added by giving the thread no core. */
+std::chrono::nanoseconds timeTakenBy (const std::function<void()>& call)
+{
+    const auto waitedBefore = timeWaitingForACore();
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const auto taken = std::chrono::steady_clock::now() - start;
+    return taken - (timeWaitingForACore() - waitedBefore);
+}
+
+/** The time that this thread has kept a core busy. */
+std::chrono::nanoseconds coreTimeOfThisThread()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds (time.tv_sec) + std::chrono::nanoseconds (time.tv_nsec);
+}
+
+std::chrono::nanoseconds coreTimeTakenBy (const std::function<void()>& call)
+{
+    const auto start = coreTimeOfThisThread();
+    call();
+    return coreTimeOfThisThread() - start;
+}
+
+/** Hellos from a new identity each time, with a description copied from a real instance, as any process on the
+    machine could send them.
+*/
+class HelloFlood
+{
+public:
+    HelloFlood (const EntityDescription& copied, int hellosPerSecond)
+        : forger (copied),
+          thread (
+              [this, interval = std::chrono::nanoseconds (1s) / hellosPerSecond] (std::stop_token stop)
+              {
+                  const auto start = std::chrono::steady_clock::now();
+
+                  for (std::uint64_t number = 1; ! stop.stop_requested(); ++number)
+                  {
+                      {
+                          const juce::ScopedWriteLock lock (forger.lock);
+                          const HashedString uuid ("forged " + std::to_string (number));
+                          forger.description.uuid = uuid.text;
+                          forger.description.uuidHash = uuid.hash;
+                      }
+
+                      forger->sendHello();
+                      numSent = number;
+                      std::this_thread::sleep_until (start + number * interval);
+                  }
+              })
+    {}
+
+    std::atomic<std::uint64_t> numSent { 0 };
+
+private:
+    Peer forger;
+    std::jthread thread;
+};
 
 //==============================================================================
 TEST (NetworkServiceManager, FindsTheProcessorsButNoEditorAndForgetsThoseThatSayBye)
@@ -206,6 +297,173 @@ TEST (NetworkServiceManager, ComesAndGoesOnAnyThreadAndLeavesNothingBehind)
     EXPECT_FALSE (isLocalIdentity (describe ("node", 1)));
 }
 
+TEST (NetworkServiceManager, TurnsNewcomersAwayWhileItsTableIsFullAndKeepsHearingTheKnown)
+{
+    constexpr std::uint64_t mostPeers = 256;
+    Node node (describe ("node", 1), testSettings(), false);
+
+    for (std::uint64_t hash = 2; hash < 2 + mostPeers; ++hash)
+        node->addOrRefreshEntity (describe ("peer", hash));
+
+    auto known = describe ("peer", 2);
+    known.setProperty ("track", std::string ("Kick"));
+    node->addOrRefreshEntity (known);
+    node->addOrRefreshEntity (describe ("newcomer", 1 << 20));
+
+    EXPECT_EQ (node->getKnownEntities().size(), mostPeers);
+    EXPECT_FALSE (node->findEntity (describe ("newcomer", 1 << 20)).has_value());
+    EXPECT_EQ (node.log.count ("added newcomer"), 0);
+    EXPECT_EQ (node.log.count ("peer track = Kick"), 1);
+}
+
+TEST (NetworkServiceManager, TakesInANewcomerAtTheCostOfItsOwnEntriesHoweverManyAreKnown)
+{
+    constexpr int mostPeers = 256;
+    Node node (describe ("node", 1), testSettings(), false);
+    std::array<std::chrono::nanoseconds, 2> halves {};
+
+    for (int number = 0; number < mostPeers; ++number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        const auto peer = memberOf (makeGroup (uuid.text), describe (uuid.text, uuid.hash));
+        halves[(size_t) (number >= mostPeers / 2)] += coreTimeTakenBy ([&] { node->addOrRefreshEntity (peer); });
+    }
+
+    ASSERT_EQ (node->getKnownEntities().size(), (size_t) mostPeers);
+
+    // Were each newcomer to cost as much as all that are known, the second half would take three times the first.
+    EXPECT_LT (halves[1], halves[0] * 2);
+}
+
+TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCostsToRestoreThem)
+{
+    constexpr int mostPeers = 256, groupsEach = 8;
+
+    // Ticked after the manager on the shared thread, so that the longest interval holds the costliest of its ticks.
+    struct TickCost : NetworkServiceManagerSharedTimer::Listener
+    {
+        void tick() override
+        {
+            const auto now = coreTimeOfThisThread();
+
+            if (previous.has_value())
+                longest = std::max (longest.load(), now - *previous);
+
+            previous = now;
+        }
+
+        std::optional<std::chrono::nanoseconds> previous;
+        std::atomic<std::chrono::nanoseconds> longest {};
+    };
+
+    proto::state::ServiceDiscoveryV2 state;
+
+    {
+        Node saved (describe ("saved", 1), testSettings(), false);
+
+        for (int number = 0; number < mostPeers; ++number)
+        {
+            const HashedString uuid ("peer " + std::to_string (number));
+            auto peer = describe (uuid.text, uuid.hash);
+
+            for (int group = 0; group < groupsEach; ++group)
+                peer = memberOf (makeGroup (uuid.text + " group " + std::to_string (group)), peer);
+
+            saved->addOrRefreshEntity (peer);
+        }
+
+        state = saved->getState();
+    }
+
+    // Without listeners, as in the plug-in, so that only the manager's own work counts.
+    auto description = describe ("restored", 1);
+    NetworkServiceManager manager (description, testSettings(), EntityFilter::forProcessor (description, "VST3"));
+    auto restoring = std::chrono::nanoseconds::max();
+
+    for (int round = 0; round < 3; ++round)
+        restoring = std::min (restoring, coreTimeTakenBy ([&] { manager.restoreState (state); }));
+
+    ASSERT_EQ (manager.getKnownEntities().size(), (size_t) mostPeers);
+
+    juce::SharedResourcePointer<NetworkServiceManagerSharedTimer> timer;
+    std::optional<TickCost> tickCost;
+    timer->addListener (tickCost.emplace());
+    manager.startBeaconAndDiscovery();
+
+    ASSERT_TRUE (waitUntil ([&] { return manager.getKnownEntities().empty(); }));
+    timer->removeListener (*tickCost);
+    // Both are a pass over the table. Were each removal to rebuild the index, expiry would take a hundred times longer.
+    EXPECT_LT (tickCost->longest.load(), restoring * 2);
+}
+
+TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsANewcomerAfterIt)
+{
+    using namespace std::chrono;
+    constexpr auto longestWait = 20ms;
+    constexpr std::ptrdiff_t mostHeapGrowth = 20'000'000;
+
+    Node first (describe ("first", 1)), newcomer (describe ("newcomer", 2), testSettings(), false);
+
+    // As in the plug-in, where nobody listens.
+    for (auto* node : { &first, &newcomer })
+        node->manager.removeListener (node);
+
+    const auto unknown = describe ("unknown", 3);
+    nanoseconds longestRead {}, longestSave {};
+    std::ptrdiff_t heapGrowth = 0;
+    std::uint64_t numForged = 0;
+
+    {
+        // As a host would ask, each from a thread of its own.
+        std::jthread reads (
+            [&] (std::stop_token stop)
+            {
+                for (; ! stop.stop_requested(); std::this_thread::sleep_for (2ms))
+                    for (auto* node : { &first, &newcomer })
+                        longestRead = std::max (longestRead, timeTakenBy ([&] { (*node)->findEntity (unknown); }));
+            });
+
+        // Less often than the reads: a save holds the lock for a while, and on a busy machine it can lose its core
+        // meanwhile, which the reads would then count against the manager.
+        std::jthread saves (
+            [&] (std::stop_token stop)
+            {
+                for (; ! stop.stop_requested(); std::this_thread::sleep_for (50ms))
+                {
+                    for (auto* node : { &first, &newcomer })
+                    {
+                        // The host's save ends when the state is written, not when it is freed.
+                        std::optional<proto::state::ServiceDiscoveryV2> state;
+                        longestSave = std::max (longestSave, timeTakenBy ([&] { state = (*node)->getState(); }));
+                    }
+                }
+            });
+
+        const auto heapBefore = heapBytesInUse();
+
+        const auto watchHeapFor = [&] (milliseconds duration)
+        {
+            for (const auto end = steady_clock::now() + duration; steady_clock::now() < end;
+                 std::this_thread::sleep_for (5ms))
+                heapGrowth = std::max (heapGrowth, (std::ptrdiff_t) (heapBytesInUse() - heapBefore));
+        };
+
+        // The sanitizers make each beacon cost several times as much, so they get fewer, which still fill the table
+        // many times over.
+        HelloFlood flood (first.description, isSanitized ? 2'500 : 10'000);
+        watchHeapFor (1s);
+        newcomer->startBeaconAndDiscovery();
+        watchHeapFor (4s);
+        numForged = flood.numSent;
+    }
+
+    EXPECT_TRUE (waitUntil (
+        [&] { return newcomer->findEntity (first.description) && first->findEntity (newcomer.description); }, 5s));
+    EXPECT_LT (longestRead, longestWait) << "with " << numForged << " forged hellos";
+    EXPECT_LT (longestSave, longestWait);
+    EXPECT_LT (heapGrowth, mostHeapGrowth);
+}
+
 //==============================================================================
 TEST (Groups, ElectOneLeaderAndAnotherWhenItLeavesOrSaysBye)
 {
@@ -231,6 +489,17 @@ TEST (Groups, ElectOneLeaderAndAnotherWhenItLeavesOrSaysBye)
     std::erase (members, leader);
 
     EXPECT_NE (waitForLeader (members, drums), nullptr);
+}
+
+TEST (Groups, ListThePeersInAscendingOrderAndTheOwnEntityLastWhateverTheOrderOfArrival)
+{
+    Node node (describe ("node", 4));
+    node->joinGroup (drums);
+
+    for (const std::uint64_t hash : { 5, 2, 3 })
+        node->addOrRefreshEntity (memberOf (drums, describe (std::to_string (hash), hash)));
+
+    EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("2", "3", "5", "node"));
 }
 
 TEST (Groups, TheGreatestCandidateWins)
