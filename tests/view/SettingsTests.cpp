@@ -9,7 +9,24 @@ using namespace test;
 using namespace std::chrono_literals;
 namespace keys = tarn::PreferenceKeys;
 
-using Settings = EditorFixture;
+class Settings : public EditorFixture
+{
+protected:
+    ~Settings() override { tarn::setServerAddresses (originalAddresses); }
+
+    /** Opens the editor anew, as the first in the process, with `server` as the web host. */
+    void openWithWebHost (const LoopbackServer& server)
+    {
+        editor.reset();
+        tarn::UpdateNotifier::deleteInstance();
+        tarn::setServerAddresses ({ .analytics = {}, .webHost = server.getAddress() });
+        publish (resources::wrapperType, "VST3");
+        open();
+    }
+
+private:
+    const tarn::ServerAddresses originalAddresses = tarn::getServerAddresses();
+};
 
 TEST_F (Settings, TheSwitchesWriteAndFollowThePreferences)
 {
@@ -47,13 +64,7 @@ TEST_F (Settings, ATooltipHasItsColourAndLeavesItsCornersToTheEditor)
 TEST_F (Settings, AnUpdateIsOfferedOnTheGearAndOnThePage)
 {
     const LoopbackServer server ([] (const auto&) { return LoopbackServer::Reply { .body = "1.2.0" }; });
-    const juce::ScopeGuard restoreAddresses { [original = tarn::getServerAddresses()]
-                                              { tarn::setServerAddresses (original); } };
-    editor.reset();
-    tarn::UpdateNotifier::deleteInstance();
-    tarn::setServerAddresses ({ .analytics = {}, .webHost = server.getAddress() });
-    publish (resources::wrapperType, "VST3");
-    open();
+    openWithWebHost (server);
 
     auto& gear = find<juce::Button> ("SettingsButton");
     ASSERT_TRUE (waitUntil ([&] { return gear.getTooltip() == "Access the settings page, an update is available!"; }));
@@ -86,13 +97,7 @@ TEST_F (Settings, AnUpdateThatTheServerAnnouncesLateReachesTheOpenPageAndOnlyThe
 
     const LoopbackServer server ([] (const auto&)
                                  { return LoopbackServer::Reply { .body = "1.2.0", .delay = 500ms }; });
-    const juce::ScopeGuard restoreAddresses { [original = tarn::getServerAddresses()]
-                                              { tarn::setServerAddresses (original); } };
-    editor.reset();
-    tarn::UpdateNotifier::deleteInstance();
-    tarn::setServerAddresses ({ .analytics = {}, .webHost = server.getAddress() });
-    publish (resources::wrapperType, "VST3");
-    open();
+    openWithWebHost (server);
 
     // The page asks before the editor would, and an editor closed meanwhile is not told. What the gear does is
     // timed here without the painting that follows a click.

@@ -1,3 +1,4 @@
+#include "tests/support/AllocationCounter.h"
 #include "tests/vexa/network/Fixtures.h"
 #include "vexa/network/IdentityRegistry.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
@@ -8,10 +9,8 @@
 #include <thread>
 
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#include <sanitizer/allocator_interface.h>
 constexpr bool isSanitized = true;
 #else
-#include <malloc.h>
 constexpr bool isSanitized = false;
 #endif
 
@@ -58,19 +57,6 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
 }
 
 const auto drums = makeGroup ("drums");
-
-/** The bytes that the process has allocated and not yet freed. The sanitizers' allocators keep their own count, and
-    the heap that they keep for reuse or to catch stale pointers is not in it.
-*/
-std::size_t heapBytesInUse()
-{
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const auto heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-#endif
-}
 
 /** How long this thread has been ready to run without a core to run on. */
 std::chrono::nanoseconds timeWaitingForACore()
@@ -439,13 +425,13 @@ TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsA
                 }
             });
 
-        const auto heapBefore = heapBytesInUse();
+        const auto heapBefore = test::liveHeapBytes();
 
         const auto watchHeapFor = [&] (milliseconds duration)
         {
             for (const auto end = steady_clock::now() + duration; steady_clock::now() < end;
                  std::this_thread::sleep_for (5ms))
-                heapGrowth = std::max (heapGrowth, (std::ptrdiff_t) (heapBytesInUse() - heapBefore));
+                heapGrowth = std::max (heapGrowth, (std::ptrdiff_t) (test::liveHeapBytes() - heapBefore));
         };
 
         // The sanitizers make each beacon cost several times as much, so they get fewer, which still fill the table
