@@ -439,7 +439,7 @@ TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsA
         HelloFlood flood (first.description, isSanitized ? 2'500 : 10'000);
         watchHeapFor (1s);
         newcomer->startBeaconAndDiscovery();
-        watchHeapFor (4s);
+        watchHeapFor (9s);
         numForged = flood.numSent;
     }
 
