@@ -41,11 +41,15 @@ void OnePoleFilter::lowPass (const float* input, float* output, std::size_t coun
 {
     for (std::size_t i = 0; i < count; ++i)
         output[i] = lowPass (input[i]);
+
+    resetIfNotFinite();
 }
 
 void OnePoleFilter::emphasis (float* samples, std::size_t count) noexcept
 {
     for (std::size_t i = 0; i < count; ++i)
         samples[i] = state = (samples[i] - state) * feedback + samples[i];
+
+    resetIfNotFinite();
 }
 } // namespace tarn::dsp

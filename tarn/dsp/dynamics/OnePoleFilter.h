@@ -19,8 +19,8 @@ public:
 
     void reset() noexcept { state = 0.0f; }
 
-    /** A NaN or an infinity stays in the state until a reset, so whoever filters sample by sample calls this after
-        each block.
+    /** A NaN or an infinity stays in the state until a reset. The forms that take many samples call this when they
+        are done; whoever filters sample by sample calls it after each block.
     */
     void resetIfNotFinite() noexcept;
 

@@ -3,6 +3,7 @@
 #include "tarn/dsp/dynamics/FrameCompressor.h"
 #include "tarn/dsp/dynamics/FrameHost.h"
 #include "tarn/dsp/dynamics/FrameLimiter.h"
+#include "tarn/dsp/dynamics/OnePoleFilter.h"
 
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/BadSamples.h"
@@ -209,6 +210,19 @@ TEST (DynamicsStages, AreNewAgainOneBlockAfterANaNOrAnInfinity)
     test::expectNewAfterABadBlock ("PowerMeanDetector maximum", detector,
                                    [&] (PowerMeanDetector& stage, Block block)
                                    { fillWith (block, stage.processAndGetMaximum (block.data(), block.size())); });
+
+    const auto onePole = []
+    {
+        OnePoleFilter filter;
+        filter.setTimeConstant (0.01f, 48000.0f);
+        return filter;
+    };
+    test::expectNewAfterABadBlock ("OnePoleFilter low-pass", onePole,
+                                   [] (OnePoleFilter& stage, Block block)
+                                   { stage.lowPass (block.data(), block.data(), block.size()); });
+    test::expectNewAfterABadBlock ("OnePoleFilter emphasis", onePole,
+                                   [] (OnePoleFilter& stage, Block block)
+                                   { stage.emphasis (block.data(), block.size()); });
 
     // An infinity takes these two to a gain of 0, from which they come back at their own pace.
     test::expectNewAfterABadBlock (
