@@ -25,6 +25,14 @@ float runThrough (std::span<DoubleBiquad> stages, float sample) noexcept
 
     return sample;
 }
+
+// A NaN or an infinity would stay in a stage for good.
+void resetIfNotFinite (std::span<DoubleBiquad> stages) noexcept
+{
+    for (auto& stage : stages)
+        if (! stage.hasFiniteState())
+            stage.reset();
+}
 } // namespace
 
 void CrossfadingBiquadCascade::prepare (int numChannels, int numStages)
@@ -80,6 +88,9 @@ void CrossfadingBiquadCascade::process (const juce::dsp::AudioBlock<float>& bloc
         else
             for (auto& stage : firstStages (previousFilters[channel], activeStageCount))
                 stage.process (samples.data(), samples.size());
+
+        resetIfNotFinite (previousFilters[channel]);
+        resetIfNotFinite (filters[channel]);
     }
 
     if (crossfading)

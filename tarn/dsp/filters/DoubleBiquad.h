@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <cstddef>
 
 namespace tarn::dsp
@@ -16,6 +17,9 @@ struct DoubleBiquad
 
     /** The coefficients stay. */
     void reset() noexcept { s1 = s2 = 0.0; }
+
+    /** False once a NaN or an infinity has reached the state, where it would stay until a reset. */
+    bool hasFiniteState() const noexcept { return std::isfinite (s1 + s2); }
 
     bool hasNonZeroState() const noexcept
     {

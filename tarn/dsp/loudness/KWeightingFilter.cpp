@@ -14,11 +14,6 @@ constexpr double shelfHz = 1500.0, highPassHz = 38.0, highPassQ = 0.5;
 // 1 / sqrt (2) and +4 dB, in single precision.
 constexpr float shelfQ = 0.70710677f, shelfGain = 1.5848932f;
 
-bool hasFiniteState (const DoubleBiquad& section) noexcept
-{
-    return std::isfinite (section.s1 + section.s2);
-}
-
 /** Silence, rather than a NaN that a meter would remember for as long as the block stays in its window. */
 void silenceWhatIsNotFinite (lumio::Span<float> samples) noexcept
 {
@@ -66,7 +61,7 @@ void KWeightingFilter::process (const juce::dsp::AudioBlock<const float>& input,
             [&channel] (double x)
             { return static_cast<float> (channel.highPass.processSample (channel.shelf.processSample (x))); });
 
-        if (! (hasFiniteState (channel.shelf) && hasFiniteState (channel.highPass)))
+        if (! (channel.shelf.hasFiniteState() && channel.highPass.hasFiniteState()))
         {
             channel.shelf.reset();
             channel.highPass.reset();

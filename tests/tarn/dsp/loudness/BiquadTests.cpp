@@ -229,4 +229,21 @@ TEST_F (BiquadCascade, CopesWithOtherStageAndChannelCounts)
     cascade.setCrossfadeLength (64);
     EXPECT_LT (maxDifference (play (0, 1000, 4), input), 1e-6f);
 }
+TEST_F (BiquadCascade, IsNewAgainOneBlockAfterANaNOrAnInfinity)
+{
+    expectNewAfterABadBlock (
+        "CrossfadingBiquadCascade",
+        [this]
+        {
+            auto stage = std::make_unique<CrossfadingBiquadCascade>();
+            stage->prepare (1, 2);
+            stage->setCoefficients (first);
+            return stage;
+        },
+        [] (auto& stage, std::span<float> block)
+        {
+            float* channels[] { block.data() };
+            stage->process (juce::dsp::AudioBlock<float> (channels, 1, block.size()));
+        });
+}
 } // namespace
