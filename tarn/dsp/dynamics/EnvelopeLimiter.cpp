@@ -29,9 +29,10 @@ void EnvelopeLimiter::process (float* const* channels, int numChannels, int numS
             ballistics.process (gain);
             sample *= gain;
         }
-    }
 
-    envelopeFollower.resetIfNotFinite();
-    ballistics.resetIfNotFinite();
+        // So that a NaN spoils no more than the rest of its own channel.
+        envelopeFollower.resetIfNotFinite();
+        ballistics.resetIfNotFinite();
+    }
 }
 } // namespace tarn::dsp

@@ -21,6 +21,9 @@ constexpr double lowestMeasuringRateHz = 176400.0;
 // Broadband material peaks as far between its samples as a point a quarter of the way, however high its rate.
 constexpr std::size_t leastFactor = 4;
 
+// Down to 5512.5 Hz, an eighth of 44.1 kHz and the lowest rate that audio comes at.
+constexpr std::size_t mostFactor = 32;
+
 // In samples at the input rate.
 constexpr std::size_t frameLength = 32, hopSize = 8;
 
@@ -29,7 +32,8 @@ constexpr float overloadGain = 0.8912509f; // -1 dBFS
 
 std::size_t oversamplingFactor (double sampleRate) noexcept
 {
-    if (! (sampleRate >= 1.0) || sampleRate >= lowestMeasuringRateHz)
+    // A rate below any real audio's is read at its samples alone, since a factor to match it would cost without bound.
+    if (! (sampleRate >= lowestMeasuringRateHz / mostFactor) || sampleRate >= lowestMeasuringRateHz)
         return 1;
 
     return std::max (leastFactor, static_cast<std::size_t> (std::ceil (lowestMeasuringRateHz / sampleRate)));

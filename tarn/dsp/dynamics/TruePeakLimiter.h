@@ -14,9 +14,10 @@ namespace tarn::dsp
 /** Keeps the peaks between the samples at or below a threshold.
 
     It reads the signal at four or more points per sample, up to 176.4 kHz, with the interpolator of common true-peak
-    meters. It turns down overlapping frames of 32 samples of the delayed signal that are too high, and adds the frames
-    together again. Each channel, and each lane, is limited on its own. Close to the Nyquist frequency, a meter with a
-    much sharper interpolator can read broadband noise up to 1.3 dB above the threshold.
+    meters; below 5512.5 Hz, as from 176.4 kHz on, only at its samples. It turns down overlapping frames of 32 samples
+    of the delayed signal that are too high, and adds the frames together again. Each channel, and each lane, is
+    limited on its own. Close to the Nyquist frequency, a meter with a much sharper interpolator can read broadband
+    noise up to 1.3 dB above the threshold.
 
     SampleType is float or juce::dsp::SIMDRegister<float>.
 */

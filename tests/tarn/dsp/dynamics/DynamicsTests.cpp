@@ -174,6 +174,20 @@ TEST (EnvelopeLimiter, HoldsItsCeilingAndCarriesItsGainFromChannelToChannel)
     EXPECT_NEAR (audio[2].front(), 0.025, 1e-3);
 }
 
+TEST (EnvelopeLimiter, StartsTheChannelAfterANaNAfresh)
+{
+    const auto loud = test::noise (480, 4.0f, 1), quiet = Signal (480, 0.1f);
+    auto spoilt = test::noise (480, 4.0f, 2);
+    spoilt[100] = NAN;
+
+    Channels audio { spoilt, loud, quiet }, clean { loud, quiet };
+    EnvelopeLimiter (48000.0f).process (audio.pointers(), 3, 480);
+    EnvelopeLimiter (48000.0f).process (clean.pointers(), 2, 480);
+
+    EXPECT_EQ (test::maxDifference (audio[1], clean[0]), 0.0f);
+    EXPECT_EQ (test::maxDifference (audio[2], clean[1]), 0.0f);
+}
+
 TEST (DynamicsStages, AreNewAgainOneBlockAfterANaNOrAnInfinity)
 {
     using Block = std::span<float>;

@@ -261,12 +261,15 @@ TEST (Resampler, PassesAudioThroughAtAFactorItHasNoRoomFor)
 
 TEST (TruePeakLimiter, OnlyDelaysASignalBelowTheThreshold)
 {
-    // The interpolator's 10 samples and one frame, or the frame alone where the samples are close enough.
-    const std::pair<double, std::size_t> latencies[] { { 22050.0, 42 }, { 32000.0, 42 }, { 44100.0, 42 },
-                                                       { 64000.0, 42 }, { 96000.0, 42 }, { 176400.0, 32 },
-                                                       { 192000.0, 32 } };
-    TruePeakLimiter<float> limiter;
+    // The interpolator's 10 samples and one frame, or the frame alone where the samples are close enough, or where
+    // the rate is too low for any real source to be read between its samples.
+    const std::pair<double, std::size_t> latencies[] { { 5512.5, 42 },   { 22050.0, 42 },  { 32000.0, 42 },
+                                                       { 44100.0, 42 },  { 64000.0, 42 },  { 96000.0, 42 },
+                                                       { 176400.0, 32 }, { 192000.0, 32 }, { 5000.0, 32 },
+                                                       { 1.0, 32 } };
     const auto input = noise (1000, 0.3f);
+    const auto heapBefore = liveHeapBytes();
+    TruePeakLimiter<float> limiter;
 
     for (const auto& [sampleRate, latency] : latencies)
     {
@@ -274,7 +277,8 @@ TEST (TruePeakLimiter, OnlyDelaysASignalBelowTheThreshold)
         for (const auto blockSize : { 1u, 61u, 1000u })
         {
             limiter.prepare ({ sampleRate, 61, 1 });
-            EXPECT_EQ (limiter.getLatencyInSamples(), static_cast<float> (latency));
+            EXPECT_EQ (limiter.getLatencyInSamples(), static_cast<float> (latency)) << sampleRate;
+            EXPECT_LT (liveHeapBytes() - heapBefore, 1u << 20) << sampleRate;
 
             Channels audio { input };
             const AllocationCounter allocations;
