@@ -361,6 +361,36 @@ TEST_F (Wire, ViewsThatNeverConnectAreLetGoAndOnlyAFewAreKeptMeanwhile)
     EXPECT_LT (idleLoad() - loadBefore, mostAddedLoad);
 }
 
+TEST_F (Wire, AViewRefusedWhileEveryPlaceIsTakenLinksOnceOneIsFreeAndOneThatHasGoneDoesNot)
+{
+    constexpr auto numPlaces = (int) network::ProcessorEndpoint::maxViews;
+    processor.parameters.speed.setValue (13.0f);
+    ASSERT_EQ (std::ranges::count (announceViewsThatAreNotThere (*endpoint, numPlaces, [] {}), StatusCode::OK),
+               numPlaces);
+
+    test::RemoteView patient, gone;
+    patient.linkTo (endpoint->endpointAddress);
+    gone.linkTo (endpoint->endpointAddress);
+    const auto hasValues = [] (const test::RemoteView& view)
+    { return view.link->getParameters().getValue ("speed") == ParameterValue (13.0f); };
+
+    // Refused a few times by now; a view that still went on asking after this would be linked with the patient one.
+    test::runMessageLoopFor (std::chrono::seconds (1));
+    ASSERT_FALSE (hasValues (gone));
+    gone.link.reset();
+
+    ASSERT_TRUE (test::waitUntil ([&] { return hasValues (patient); },
+                                  network::UnreachablePeerCheck::patience + std::chrono::seconds (3)));
+
+    // Longer than any pause between two announcements.
+    const auto link = processor.views.getViewLinks().at (0);
+    test::runMessageLoopFor (std::chrono::seconds (3));
+
+    EXPECT_THAT (processor.views.getViewLinks(), ElementsAre (link));
+    EXPECT_EQ (link->endpointLinkedTo().id, patient.endpoint->id);
+    EXPECT_FALSE (link->isBroken());
+}
+
 TEST_F (Wire, AViewThatIsOutOfReachForLessThanASecondStaysLinked)
 {
     const auto id = test::uniqueId();

@@ -34,7 +34,7 @@ class CompletionQueueWithHandlerThread::AsyncClientSideRPCEvent final : public A
 public:
     AsyncClientSideRPCEvent (CompletionQueueWithHandlerThread& thread,
                              CallSequence::Place placeInLine,
-                             std::function<void (bool)> whenEnded)
+                             std::function<void (const grpc::Status&)> whenEnded)
         : owner (thread),
           place (std::move (placeInLine)),
           onEnd (std::move (whenEnded))
@@ -55,7 +55,7 @@ public:
     void handleEvent (bool cancelled) override
     {
         // First, so that the next call in line is under way before the queue can see none.
-        onEnd (! cancelled && peerAnswered (status));
+        onEnd (cancelled ? grpc::Status::CANCELLED : status);
         owner.forgetCall (context);
         delete this;
     }
@@ -63,7 +63,7 @@ public:
 private:
     CompletionQueueWithHandlerThread& owner;
     const CallSequence::Place place;
-    const std::function<void (bool)> onEnd;
+    const std::function<void (const grpc::Status&)> onEnd;
 
     // The reader lives in the call's memory, which the context frees.
     grpc::ClientContext context;
@@ -100,6 +100,15 @@ CompletionQueueWithHandlerThread::~CompletionQueueWithHandlerThread()
 bool CompletionQueueWithHandlerThread::startCall (CallSequence::Place place,
                                                   const CallStarter& start,
                                                   std::function<void (bool answered)> onEnd)
+{
+    return startCallAndReadStatus (std::move (place), start,
+                                   [onEnd = std::move (onEnd)] (const grpc::Status& status)
+                                   { onEnd (peerAnswered (status)); });
+}
+
+bool CompletionQueueWithHandlerThread::startCallAndReadStatus (CallSequence::Place place,
+                                                               const CallStarter& start,
+                                                               std::function<void (const grpc::Status&)> onEnd)
 {
     // Under the lock, so that the queue is not shut down while the call is being started on it.
     const std::scoped_lock lock (callsMutex);

@@ -38,6 +38,14 @@ public:
     */
     bool startCall (CallSequence::Place place, const CallStarter& start, std::function<void (bool answered)> onEnd);
 
+    /** The same, for a caller that reads the answer.
+
+        @param onEnd  called on this queue's thread with the call's status, CANCELLED if the queue gave up on the call
+    */
+    bool startCallAndReadStatus (CallSequence::Place place,
+                                 const CallStarter& start,
+                                 std::function<void (const grpc::Status&)> onEnd);
+
     grpc::CompletionQueue& getQueue() noexcept { return *queue; }
 
 private:

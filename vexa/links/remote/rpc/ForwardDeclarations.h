@@ -13,6 +13,7 @@ class CompletionQueue;
 class Server;
 class ServerCompletionQueue;
 class Service;
+class Status;
 
 template <typename Response>
 class ClientAsyncResponseReader;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vexa/links/remote/rpc/CallOrder.h"
+#include "vexa/links/remote/rpc/CompletionQueueWithHandlerThread.h"
 #include "vexa/links/remote/rpc/EndpointService.h"
 
 #include <memory>
@@ -20,6 +21,9 @@ class ConnectionManagementService final : public EndpointService
 public:
     /** The view's end: it says hello when it is made and goodbye when it is destroyed, and waits for neither.
 
+        A processor that has no place for the view refuses it, and then the hello is said again after a pause that
+        grows to a few seconds, until the view is let in or the announcement is destroyed.
+
         A processor keeps one connection for each view, so an old link's goodbye must not end a new link: it never
         arrives after a later hello, and is not said while another link stands.
     */
@@ -37,9 +41,13 @@ public:
         ~Announcement();
 
     private:
+        class Hello;
+
         const Endpoint& endpoint;
         Series& series;
+        const SharedClientQueue clientQueue;
         const std::unique_ptr<ServiceClient<wire::ConnectionManagement>> client;
+        const std::shared_ptr<Hello> hello;
     };
 
     explicit ConnectionManagementService (ProcessorEndpoint& served);
