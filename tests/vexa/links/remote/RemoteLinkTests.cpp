@@ -30,6 +30,31 @@ struct BreakCounter final : EndpointLink::Listener
     int count = 0;
 };
 
+/** What a peer that printed these lines holds of one parameter. */
+struct HeldParameter
+{
+    std::string value;
+    int gestureDepth = 0;
+    int lowestGestureDepth = 0;
+};
+
+HeldParameter heldAfter (const std::vector<std::string>& lines, const std::string& id)
+{
+    HeldParameter held;
+
+    for (const auto& line : lines)
+    {
+        if (line == "begin " + id)
+            ++held.gestureDepth;
+        else if (line == "end " + id)
+            held.lowestGestureDepth = std::min (held.lowestGestureDepth, --held.gestureDepth);
+        else if (line.starts_with (id + " "))
+            held.value = line.substr (id.size() + 1);
+    }
+
+    return held;
+}
+
 struct RemoteLink : testing::Test
 {
     // A value by which a view can tell that the processor's have arrived.
@@ -216,6 +241,61 @@ TEST_F (RemoteLink, AViewThatStopsAnsweringCostsBoundedMemoryAndGetsTheNewestVal
 
     EXPECT_TRUE (stopped.waitFor (changesMade.back()));
     EXPECT_TRUE (stopped.waitFor ("track " + std::to_string (numChanges)));
+    EXPECT_TRUE (stopped.quit());
+}
+
+TEST_F (RemoteLink, GesturesAndActionsTowardsAStoppedViewCostBoundedMemoryAndItWakesOutsideAnyGestureWithTheNewest)
+{
+    test::PeerProcess stopped (endpoint->endpointAddress);
+    ASSERT_TRUE (stopped.waitFor ("speed 12"));
+    stopped.sendSignal (SIGSTOP);
+
+    // As a host's automation might, of a knob that it touches and lets go of each time, and a notification each time.
+    constexpr int gesturesPerSecond = 500;
+    constexpr std::chrono::seconds duration { 20 };
+    const auto heapAtStart = test::liveHeapBytes();
+    const auto start = std::chrono::steady_clock::now();
+    int numGestures = 0;
+
+    for (auto elapsed = std::chrono::steady_clock::duration(); elapsed < duration;
+         elapsed = std::chrono::steady_clock::now() - start)
+    {
+        for (const auto due = elapsed * gesturesPerSecond / std::chrono::seconds (1); numGestures < due; ++numGestures)
+        {
+            test::drag (processor.parameterLink, "upper_frequency", { (float) (1000 + numGestures) });
+            processor.views.getActionsSender().issueAction (
+                actions::enqueueNotification, "", std::to_string (numGestures), "", { "OK" }, "", "", "", 0, 0, "", 42);
+        }
+
+        test::runMessageLoopFor (std::chrono::milliseconds (1));
+    }
+
+    // The calls that were under way when the view stopped have long been given up on.
+    EXPECT_LT ((double) test::liveHeapBytes() - (double) heapAtStart, 4.0e6) << "bytes in 20 seconds";
+
+    stopped.sendSignal (SIGCONT);
+    const auto newest = std::to_string (1000 + numGestures - 1);
+    ASSERT_TRUE (stopped.waitFor ("upper_frequency " + newest));
+
+    // It travels behind everything that was made before it.
+    processor.parameters.resolution.setValue (0);
+    ASSERT_TRUE (stopped.waitFor ("resolution 0"));
+    const auto lines = stopped.takeLines();
+
+    const std::string notification = "notification ";
+    std::vector<int> notifications;
+
+    for (const auto& line : lines)
+        if (line.starts_with (notification))
+            notifications.push_back (std::stoi (line.substr (notification.size())));
+
+    EXPECT_TRUE (std::ranges::is_sorted (notifications));
+    EXPECT_EQ (notifications.empty() ? -1 : notifications.back(), numGestures - 1);
+
+    const auto held = heldAfter (lines, "upper_frequency");
+    EXPECT_EQ (held.gestureDepth, 0);
+    EXPECT_EQ (held.lowestGestureDepth, 0) << "an end outside any gesture";
+    EXPECT_EQ (held.value, newest);
     EXPECT_TRUE (stopped.quit());
 }
 

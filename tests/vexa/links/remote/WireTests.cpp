@@ -457,9 +457,12 @@ TEST_F (Wire, ParametersAreAppliedAndBadOnesChangeNothing)
         { "id: 'volume' as_float: 1", StatusCode::NOT_FOUND },
         { "id: 'ducking' as_bool: true", StatusCode::OK },
         { "id: 'ducking'", StatusCode::OK },
+        { "id: 'ducking' as_parameter_gesture_hint: end_of_gesture", StatusCode::OK },
+        { "id: 'ducking' as_parameter_gesture_hint: start_of_gesture", StatusCode::OK },
         { "id: 'ducking' as_parameter_gesture_hint: start_of_gesture", StatusCode::OK },
         { "id: 'ducking' as_float: 42", StatusCode::OK },
         { "id: 'ducking' as_parameter_gesture_hint: 7", StatusCode::OK },
+        { "id: 'ducking' as_parameter_gesture_hint: end_of_gesture", StatusCode::OK },
     };
 
     EXPECT_EQ (callWithBytes (*endpoint, parameterPath, "\xff\xff\xff"), StatusCode::INTERNAL);

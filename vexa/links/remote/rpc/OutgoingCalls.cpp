@@ -17,6 +17,15 @@ namespace
 {
 // Enough for a peer that polls every 100 ms to keep up with a thousand calls a second.
 constexpr int maxCallsUnderWay = 256;
+
+// A megabyte or so of notifications. Calls with keys and gestures take few places while the peer lags.
+constexpr std::size_t maxCallsWaiting = 512;
+
+struct GestureEdge
+{
+    std::string parameterId;
+    ParameterGestureHint hint;
+};
 } // namespace
 
 class OutgoingCalls::Line final : public std::enable_shared_from_this<Line>
@@ -31,23 +40,28 @@ public:
           sequence (numbersWhenMade ? std::move (sharedSequence) : std::make_shared<CallSequence>())
     {}
 
-    void add (std::string key, Starter start)
+    void add (std::string key, Starter start, std::optional<GestureEdge> gesture = {})
     {
         const std::scoped_lock lock (mutex);
         Call call { nextSerial++, numbersWhenMade ? "" : std::move (key), std::move (start) };
 
         if (numbersWhenMade)
             call.place = sequence->takeNextPlace();
+        else
+            call.gesture = std::move (gesture);
 
         if (! call.key.empty())
         {
-            if (peer == Peer::lagging || numUnderWay >= maxCallsUnderWay)
+            if (isBehind())
                 std::erase_if (waiting, [&] (const auto& each) { return each.key == call.key; });
 
             newestByKey.insert_or_assign (call.key, call);
         }
 
-        waiting.push_back (std::move (call));
+        if (! goesWithTheBeginThatWaits (call))
+            waiting.push_back (std::move (call));
+
+        dropTheOldestOfWhatNothingReplaces();
         startWhatMayLeave();
     }
 
@@ -55,6 +69,7 @@ public:
     {
         const std::scoped_lock lock (mutex);
         newestByKey.clear();
+        newestEnds.clear();
     }
 
 private:
@@ -64,6 +79,14 @@ private:
         std::string key;
         Starter start;
         std::optional<CallSequence::Place> place {};
+        std::optional<GestureEdge> gesture {};
+    };
+
+    /** Of the gestures on one parameter, which the peer has to be told have ended. */
+    struct NewestEnd
+    {
+        Call call;
+        bool followedByABeginThatLeft = false;
     };
 
     enum class Peer
@@ -72,6 +95,47 @@ private:
         answering,
         lagging
     };
+
+    bool isBehind() const
+    {
+        return peer == Peer::lagging || numUnderWay >= maxCallsUnderWay || waiting.size() >= maxCallsWaiting;
+    }
+
+    // The values between the two have keys, so the newest of them still arrives.
+    bool goesWithTheBeginThatWaits (const Call& call)
+    {
+        if (! call.gesture.has_value() || call.gesture->hint != ParameterGestureHint::endOfGesture)
+            return false;
+
+        const auto& parameterId = call.gesture->parameterId;
+        const auto newestEdge = std::find_if (
+            waiting.rbegin(), waiting.rend(),
+            [&] (const auto& each) { return each.gesture.has_value() && each.gesture->parameterId == parameterId; });
+
+        if (isBehind() && newestEdge != waiting.rend()
+            && newestEdge->gesture->hint == ParameterGestureHint::startOfGesture)
+        {
+            waiting.erase (std::next (newestEdge).base());
+            return true;
+        }
+
+        newestEnds.insert_or_assign (parameterId, NewestEnd { call });
+        return false;
+    }
+
+    void dropTheOldestOfWhatNothingReplaces()
+    {
+        if (numbersWhenMade)
+            return;
+
+        for (auto call = waiting.begin(); waiting.size() > maxCallsWaiting && call != waiting.end();)
+        {
+            if (call->key.empty() && ! call->gesture.has_value())
+                call = waiting.erase (call);
+            else
+                ++call;
+        }
+    }
 
     bool mayStartAnother() const
     {
@@ -92,7 +156,8 @@ private:
             auto place = call.place.has_value() ? std::move (*call.place) : sequence->takeNextPlace();
             const auto started =
                 clientQueue.startCall (std::move (place), call.start,
-                                       [line = shared_from_this()] (bool answered) { line->callEnded (answered); });
+                                       [line = shared_from_this(), serial = call.serial] (bool answered)
+                                       { line->callEnded (answered, serial); });
 
             if (! started)
             {
@@ -101,10 +166,15 @@ private:
             }
 
             ++numUnderWay;
+
+            if (call.gesture.has_value() && call.gesture->hint == ParameterGestureHint::startOfGesture)
+                if (const auto end = newestEnds.find (call.gesture->parameterId);
+                    end != newestEnds.end() && end->second.call.serial < call.serial)
+                    end->second.followedByABeginThatLeft = true;
         }
     }
 
-    void callEnded (bool answered)
+    void callEnded (bool answered, std::uint64_t serial)
     {
         const std::scoped_lock lock (mutex);
         --numUnderWay;
@@ -114,6 +184,7 @@ private:
         {
             keepOnlyTheNewestOfEachKey();
             makeNewestCallsAgain();
+            makeTheEndOfAGestureAgain (serial);
         }
 
         startWhatMayLeave();
@@ -145,6 +216,14 @@ private:
         waiting.insert (waiting.end(), again.begin(), again.end());
     }
 
+    // Ahead of the calls that wait, all of which came after it. Once a later gesture has begun, its own end will do.
+    void makeTheEndOfAGestureAgain (std::uint64_t serial)
+    {
+        for (const auto& [parameterId, end] : newestEnds)
+            if (end.call.serial == serial && ! end.followedByABeginThatLeft)
+                waiting.push_front (end.call);
+    }
+
     CompletionQueueWithHandlerThread& clientQueue;
     const std::shared_ptr<grpc::Channel> channel;
 
@@ -155,6 +234,7 @@ private:
     std::mutex mutex;
     std::deque<Call> waiting;
     std::map<std::string, Call> newestByKey;
+    std::map<std::string, NewestEnd> newestEnds;
     std::uint64_t nextSerial = 0;
     int numUnderWay = 0;
     Peer peer = Peer::notYetHeardFrom;
@@ -174,5 +254,10 @@ OutgoingCalls::~OutgoingCalls()
 void OutgoingCalls::add (std::string key, Starter start)
 {
     line->add (std::move (key), std::move (start));
+}
+
+void OutgoingCalls::addGesture (std::string parameterId, ParameterGestureHint hint, Starter start)
+{
+    line->add ({}, std::move (start), GestureEdge { std::move (parameterId), hint });
 }
 } // namespace vexa::network

@@ -34,11 +34,24 @@ public:
     template <typename Method, typename Request>
     void call (Method method, const Request& request, std::string key = {})
     {
-        calls->add (std::move (key), [sharedStub = stub, method, request] (auto& context, auto& queue)
-                    { return ((*sharedStub).*method) (&context, request, &queue); });
+        calls->add (std::move (key), starter (method, request));
+    }
+
+    /** Like call(), for either end of a gesture on a parameter. */
+    template <typename Method, typename Request>
+    void callForGesture (Method method, const Request& request, std::string parameterId, ParameterGestureHint hint)
+    {
+        calls->addGesture (std::move (parameterId), hint, starter (method, request));
     }
 
 private:
+    template <typename Method, typename Request>
+    OutgoingCalls::Starter starter (Method method, const Request& request) const
+    {
+        return [sharedStub = stub, method, request] (auto& context, auto& queue)
+        { return ((*sharedStub).*method) (&context, request, &queue); };
+    }
+
     const std::shared_ptr<OutgoingCalls> calls;
     const std::shared_ptr<typename Service::Stub> stub;
 };

@@ -129,16 +129,23 @@ void ParameterClientAndService::processItem (Change change)
     else
         writeValue (message, getValue (change.id));
 
-    // A gesture's ends are kept, and a value replaces the one that waits.
-    sendToClients (message, change.gesture.has_value() ? "" : "parameter_value_changed " + message.id());
+    sendToClients (message, change.gesture);
 }
 
-void ParameterClientAndService::sendToClients (const wire::Parameter& message, const std::string& key)
+void ParameterClientAndService::sendToClients (const wire::Parameter& message,
+                                               std::optional<ParameterGestureHint> gesture)
 {
+    constexpr auto method = &wire::ParameterListener::Stub::Asyncparameter_value_changed;
     const std::scoped_lock lock (clientsMutex);
 
+    // A value replaces the one that waits.
     for (const auto& client : clients)
-        client->call (&wire::ParameterListener::Stub::Asyncparameter_value_changed, message, key);
+    {
+        if (gesture.has_value())
+            client->callForGesture (method, message, message.id(), *gesture);
+        else
+            client->call (method, message, "parameter_value_changed " + message.id());
+    }
 }
 
 //==============================================================================
@@ -170,12 +177,21 @@ void ParameterClientAndService::receive (const wire::Parameter& message)
 
     switch (message.value_case())
     {
-        case wire::Parameter::kAsParameterGestureHint: notifyGesture (id, readGesture (message)); break;
+        case wire::Parameter::kAsParameterGestureHint: applyGesture (id, readGesture (message)); break;
         case wire::Parameter::kAsFloat: setValue (id, message.as_float()); break;
         case wire::Parameter::kAsInt32: setValue (id, message.as_int32()); break;
         case wire::Parameter::kAsBool: setValue (id, message.as_bool()); break;
         case wire::Parameter::VALUE_NOT_SET: break;
     }
+}
+
+// A peer sends an end again when it cannot tell whether we heard it, and one of another make may send anything.
+void ParameterClientAndService::applyGesture (const std::string& id, ParameterGestureHint hint)
+{
+    const auto isNew = hint == ParameterGestureHint::startOfGesture ? gesturesOfPeers.insert (id).second
+                                                                    : gesturesOfPeers.erase (id) > 0;
+    if (isNew)
+        notifyGesture (id, hint);
 }
 
 void ParameterClientAndService::receive (const proto::auto_generated::AllParameterValues& values)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,8 @@ struct OutgoingParameterChange
 /** Keeps a parameter set in step with those of its peers, and is the ParameterLink to it.
 
     Local changes go to every client; those from other threads, such as the audio thread, by way of the message thread.
-    What a peer sends is applied and not passed on. The parameters have to outlive this object.
+    What a peer sends is applied and not passed on, but for a begin inside a gesture of the peers or an end outside one,
+    which is ignored. The parameters have to outlive this object.
 */
 class ParameterClientAndService final : public MemoryParameterLink,
                                         public EndpointService,
@@ -71,8 +73,9 @@ private:
 
     void forward (Change change);
     void processItem (Change change) override;
-    void sendToClients (const wire::Parameter& message, const std::string& key);
+    void sendToClients (const wire::Parameter& message, std::optional<ParameterGestureHint> gesture);
     void receive (const wire::Parameter& message);
+    void applyGesture (const std::string& id, ParameterGestureHint hint);
     void receive (const proto::auto_generated::AllParameterValues& values);
 
     const SharedClientQueue clientQueue;
@@ -83,6 +86,9 @@ private:
     std::vector<std::unique_ptr<Client>> clients;
     std::atomic<bool> hasClients { false };
     std::atomic<std::uint32_t> numGestures { 0 };
+
+    /** Message thread. The gestures that peers have begun and not yet ended, by parameter. */
+    std::set<std::string> gesturesOfPeers;
 
     /** The thread that is doing so, if any. What another one changes meanwhile is no echo. */
     std::atomic<std::thread::id> applyingRemoteChange;
