@@ -31,10 +31,11 @@ public:
           sequence (numbersWhenMade ? std::move (sharedSequence) : std::make_shared<CallSequence>())
     {}
 
-    void add (std::string key, Starter start)
+    void add (std::string key, Starter start, Starter startAgain, const void* maker)
     {
         const std::scoped_lock lock (mutex);
-        Call call { nextSerial++, numbersWhenMade ? "" : std::move (key), std::move (start) };
+        Call call { nextSerial++, numbersWhenMade ? "" : std::move (key), std::move (start), {}, std::move (startAgain),
+                    maker };
 
         if (numbersWhenMade)
             call.place = sequence->takeNextPlace();
@@ -57,6 +58,13 @@ public:
         newestByKey.clear();
     }
 
+    void forget (const void* maker)
+    {
+        const std::scoped_lock lock (mutex);
+        std::erase_if (newestByKey, [maker] (const auto& entry) { return entry.second.maker == maker; });
+        std::erase_if (waiting, [maker] (const auto& call) { return call.madeAgain && call.maker == maker; });
+    }
+
 private:
     struct Call
     {
@@ -64,6 +72,9 @@ private:
         std::string key;
         Starter start;
         std::optional<CallSequence::Place> place {};
+        Starter startAgain {};
+        const void* maker = nullptr;
+        bool madeAgain = false;
     };
 
     enum class Peer
@@ -92,7 +103,8 @@ private:
             auto place = call.place.has_value() ? std::move (*call.place) : sequence->takeNextPlace();
             const auto started =
                 clientQueue.startCall (std::move (place), call.start,
-                                       [line = shared_from_this()] (bool answered) { line->callEnded (answered); });
+                                       [line = shared_from_this(), key = call.key, serial = call.serial] (bool answered)
+                                       { line->callEnded (key, serial, answered); });
 
             if (! started)
             {
@@ -104,13 +116,20 @@ private:
         }
     }
 
-    void callEnded (bool answered)
+    void callEnded (const std::string& key, std::uint64_t serial, bool answered)
     {
         const std::scoped_lock lock (mutex);
         --numUnderWay;
         peer = answered ? Peer::answering : Peer::lagging;
 
-        if (! answered)
+        if (answered)
+        {
+            // The peer holds that value now, or one that it has set itself since.
+            if (const auto newest = newestByKey.find (key);
+                newest != newestByKey.end() && newest->second.serial == serial)
+                newestByKey.erase (newest);
+        }
+        else
         {
             keepOnlyTheNewestOfEachKey();
             makeNewestCallsAgain();
@@ -132,17 +151,26 @@ private:
         }
     }
 
-    // The peer may have missed any call, and the one that sets all parameters may have reached it after later ones.
+    // A key whose call waits has nothing older to make again.
     void makeNewestCallsAgain()
     {
         std::vector<Call> again;
 
         for (const auto& [key, call] : newestByKey)
             if (std::ranges::none_of (waiting, [&] (const auto& each) { return each.key == key; }))
-                again.push_back (call);
+                again.push_back (toMakeAgain (call));
 
         std::ranges::sort (again, {}, &Call::serial);
         waiting.insert (waiting.end(), again.begin(), again.end());
+    }
+
+    static Call toMakeAgain (Call call)
+    {
+        if (call.startAgain != nullptr)
+            call.start = call.startAgain;
+
+        call.madeAgain = true;
+        return call;
     }
 
     CompletionQueueWithHandlerThread& clientQueue;
@@ -154,6 +182,8 @@ private:
 
     std::mutex mutex;
     std::deque<Call> waiting;
+
+    // The newest call of each key, until the peer answers it.
     std::map<std::string, Call> newestByKey;
     std::uint64_t nextSerial = 0;
     int numUnderWay = 0;
@@ -171,8 +201,13 @@ OutgoingCalls::~OutgoingCalls()
     line->close();
 }
 
-void OutgoingCalls::add (std::string key, Starter start)
+void OutgoingCalls::add (std::string key, Starter start, Starter startAgain, const void* maker)
 {
-    line->add (std::move (key), std::move (start));
+    line->add (std::move (key), std::move (start), std::move (startAgain), maker);
+}
+
+void OutgoingCalls::forget (const void* maker)
+{
+    line->forget (maker);
 }
 } // namespace vexa::network

@@ -12,7 +12,12 @@ namespace vexa::network
     Calls leave in the order in which they were made, and no more than a few at a time: only one until the peer has
     answered, since gRPC starts those that wait for a connection in no particular order. While the peer lags, a call
     with a key takes the place of the waiting one with that key, at the back of the line, so that a slow peer costs
-    little and then gets the newest values. When a call goes unanswered, the newest call of each key is made again.
+    little and then gets the newest values.
+
+    Once a call has gone unanswered, the peer may have missed any call that it has not answered, so the newest call of
+    each key that it has not answered is made again, behind those that wait, with the values as they are when it
+    leaves (see add()). Nothing that it has answered is sent again. So the peer ends holding what this side holds, and
+   is never sent a value older than one it already has: neither one that it answered, nor one that it set itself since.
 */
 class OutgoingCalls
 {
@@ -28,8 +33,15 @@ public:
 
     const std::shared_ptr<grpc::Channel>& getChannel() const noexcept { return channel; }
 
-    /** @param key  empty for a call that nothing replaces, such as an action or either end of a gesture */
-    void add (std::string key, Starter start);
+    /** @param key         empty for a call that nothing replaces, such as an action or either end of a gesture
+        @param startAgain  starts the call with the values of the moment, should it be made again; without it, the call
+                           is made again as it was. It is called on any thread but the audio thread, and never once
+                           forget() has been called for its maker.
+    */
+    void add (std::string key, Starter start, Starter startAgain = {}, const void* maker = nullptr);
+
+    /** Makes none of the calls of that maker again, so that what their startAgain reads may go. */
+    void forget (const void* maker);
 
 private:
     class Line;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,7 +72,9 @@ private:
 
     void forward (Change change);
     void processItem (Change change) override;
-    void sendToClients (const wire::Parameter& message, const std::string& key);
+    void sendToClients (const wire::Parameter& message,
+                        const std::string& key,
+                        const std::function<wire::Parameter()>& makeAnew = {});
     void receive (const wire::Parameter& message);
     void receive (const proto::auto_generated::AllParameterValues& values);
 
