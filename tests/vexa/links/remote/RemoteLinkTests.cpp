@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,14 @@ HeldParameter heldAfter (const std::vector<std::string>& lines, const std::strin
     }
 
     return held;
+}
+
+/** What a peer that prints every change it hears holds last of that parameter or resource. */
+std::string lastLineAbout (const std::string& id, const std::vector<std::string>& lines)
+{
+    const auto last = std::ranges::find_if (lines.rbegin(), lines.rend(),
+                                            [&] (const auto& line) { return line.starts_with (id + " "); });
+    return last != lines.rend() ? *last : "";
 }
 
 struct RemoteLink : testing::Test
@@ -239,8 +248,12 @@ TEST_F (RemoteLink, AViewThatStopsAnsweringCostsBoundedMemoryAndGetsTheNewestVal
     test::runMessageLoopFor (std::chrono::seconds (4));
     stopped.sendSignal (SIGCONT);
 
-    EXPECT_TRUE (stopped.waitFor (changesMade.back()));
-    EXPECT_TRUE (stopped.waitFor ("track " + std::to_string (numChanges)));
+    // Calls leave in order, so whatever is sent again reaches the view before this.
+    processor.parameters.speed.setValue (13.0f);
+    ASSERT_TRUE (stopped.waitFor ("speed 13"));
+    const auto heardByStopped = stopped.takeLines();
+    EXPECT_EQ (lastLineAbout ("upper_frequency", heardByStopped), changesMade.back());
+    EXPECT_EQ (lastLineAbout ("track", heardByStopped), "track " + std::to_string (numChanges));
     EXPECT_TRUE (stopped.quit());
 }
 
@@ -297,6 +310,36 @@ TEST_F (RemoteLink, GesturesAndActionsTowardsAStoppedViewCostBoundedMemoryAndItW
     EXPECT_EQ (held.lowestGestureDepth, 0) << "an end outside any gesture";
     EXPECT_EQ (held.value, newest);
     EXPECT_TRUE (stopped.quit());
+}
+
+TEST (RemoteView, LeavesWhatTheProcessorHasSetSinceWhenOneOfItsCallsGoesUnanswered)
+{
+    test::PeerProcess processor;
+    test::RemoteView view;
+    view.linkTo (processor.address);
+    auto& parameters = view.link->getParameters();
+    ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); }));
+
+    parameters.setValue ("ducking", 33.0f);
+    ASSERT_TRUE (processor.waitFor ("ducking 33"));
+    processor.send ('a'); // as the host's automation would
+    ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("ducking") == ParameterValue (50.0f); }));
+
+    processor.sendSignal (SIGSTOP);
+    parameters.setValue ("speed", 20.0f);
+
+    // Longer than a call may wait for its answer.
+    test::runMessageLoopFor (std::chrono::seconds (6));
+    processor.sendSignal (SIGCONT);
+
+    // Calls leave in order, so whatever is sent again reaches the processor before this.
+    parameters.setValue ("resolution", 0);
+    ASSERT_TRUE (processor.waitFor ("resolution 0"));
+    const auto heardByProcessor = processor.takeLines();
+    EXPECT_EQ (lastLineAbout ("ducking", heardByProcessor), "ducking 50");
+    EXPECT_EQ (lastLineAbout ("speed", heardByProcessor), "speed 20");
+    EXPECT_EQ (parameters.getValue ("ducking"), ParameterValue (50.0f));
+    EXPECT_TRUE (processor.quit());
 }
 
 TEST (CallSorter, WaitsForAMissingCallButNotForEver)

@@ -82,7 +82,8 @@ StatusCode call (const Endpoint& endpoint, const std::string& path, const std::s
 class SimpleView
 {
 public:
-    SimpleView()
+    /** @param leftUnanswered  the id of a parameter; the first call that sets it is applied, but never answered */
+    explicit SimpleView (std::string leftUnanswered = {}) : idLeftUnanswered (std::move (leftUnanswered))
     {
         sockaddr_un socketAddress { .sun_family = AF_UNIX };
         test::socketPathOf (address).copy (socketAddress.sun_path, sizeof (socketAddress.sun_path) - 1);
@@ -106,6 +107,7 @@ public:
         server->Shutdown (std::chrono::system_clock::now());
         queue->Shutdown();
         thread.join();
+        delete unansweredCall;
         close (listener);
         std::filesystem::remove (test::socketPathOf (address));
     }
@@ -132,6 +134,12 @@ public:
     {
         const std::scoped_lock lock (mutex);
         return calls;
+    }
+
+    int numCallsThatSet (const std::string& id) const
+    {
+        const std::scoped_lock lock (mutex);
+        return numSettings.contains (id) ? numSettings.at (id) : 0;
     }
 
     const std::string address = "unix:///tmp/simple_view." + test::uniqueId();
@@ -163,7 +171,7 @@ private:
     {
         const auto request = std::make_shared<Parameter>();
         auto& call = await (request, [this] (const Parameter& message)
-                            { state[message.id()] = std::to_string (message.as_float()); });
+                            { set (message.id(), std::to_string (message.as_float())); });
         parameterService.Requestparameter_value_changed (&call.context, request.get(), &call.responder, queue.get(),
                                                          queue.get(), &call);
         rearm[&call] = [this] { awaitParameter(); };
@@ -173,7 +181,7 @@ private:
     {
         const auto request = std::make_shared<AllParameterValues>();
         auto& call = await (request, [this] (const AllParameterValues& message)
-                            { state["speed"] = std::to_string (message.speed()); });
+                            { set ("speed", std::to_string (message.speed())); });
         parameterService.Requestupdate_all_parameters (&call.context, request.get(), &call.responder, queue.get(),
                                                        queue.get(), &call);
         rearm[&call] = [this] { awaitAllParameters(); };
@@ -187,6 +195,13 @@ private:
         resourceService.Requeston_resource_value_change (&call.context, request.get(), &call.responder, queue.get(),
                                                          queue.get(), &call);
         rearm[&call] = [this] { awaitResource(); };
+    }
+
+    /** With the lock held. */
+    void set (const std::string& id, std::string value)
+    {
+        state[id] = std::move (value);
+        ++numSettings[id];
     }
 
     void serve()
@@ -206,9 +221,14 @@ private:
             }
 
             rearm.extract (call).mapped()();
+            const auto wasSet = numCallsThatSet (idLeftUnanswered) > 0;
             call->apply();
             call->answered = true;
-            call->responder.Finish ({}, grpc::Status::OK, call);
+
+            if (! wasSet && numCallsThatSet (idLeftUnanswered) > 0)
+                unansweredCall = call;
+            else
+                call->responder.Finish ({}, grpc::Status::OK, call);
         }
     }
 
@@ -218,10 +238,13 @@ private:
     std::unique_ptr<grpc::ServerCompletionQueue> queue;
     std::unique_ptr<grpc::Server> server;
     std::map<Call*, std::function<void()>> rearm;
+    const std::string idLeftUnanswered;
+    Call* unansweredCall = nullptr;
     std::thread thread;
 
     mutable std::mutex mutex;
     std::map<std::string, std::string> state;
+    std::map<std::string, int> numSettings;
     int calls = 0;
 };
 
@@ -545,6 +568,53 @@ TEST_F (Wire, AViewThatAppliesCallsAsTheyArriveEndsWithTheNewestValuesAsOursDoes
         ours.link.reset();
         ASSERT_TRUE (waitUntil ([&] { return processor.views.getViewLinks().empty(); }));
     }
+}
+
+TEST_F (Wire, AViewWhoseFirstValuesWentUnansweredGetsThemAgainAsTheyAreNow)
+{
+    processor.parameters.speed.setValue (1.0f);
+    SimpleView simple ("speed");
+    ASSERT_EQ (call<Description> (*endpoint, connectPath, "id: 'simple' endpoint_address: '" + simple.address + "'"),
+               StatusCode::OK);
+    ASSERT_TRUE (simple.accept());
+
+    // The values that a view is sent when it links.
+    ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("speed") == 1; }));
+
+    processor.parameters.speed.setValue (2.0f);
+    ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("speed") == 2; }));
+
+    // Once the first has waited for its answer as long as a call may.
+    ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("speed") >= 3; }));
+
+    // Calls leave in order, so nothing sent before this arrives after it.
+    processor.parameters.lowerFrequency.setValue (100.0f);
+    ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("lower_frequency") == 1; }));
+    EXPECT_EQ (simple.values().at ("speed"), std::to_string (2.0f));
+    EXPECT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+}
+
+// The simple view serves parameters as a processor does, and the processor has stalled.
+TEST (ViewWire, AValueSentAgainIsTheOneThatTheProcessorSetSince)
+{
+    SimpleView processor ("ducking");
+    test::RemoteView view;
+    view.linkTo (processor.address);
+    ASSERT_TRUE (processor.accept());
+    auto& parameters = view.link->getParameters();
+
+    parameters.setValue ("ducking", 33.0f);
+    ASSERT_TRUE (waitUntil ([&] { return processor.numCallsThatSet ("ducking") == 1; }));
+    ASSERT_EQ (call<Parameter> (*view.endpoint, parameterPath, "id: 'ducking' as_float: 50"), StatusCode::OK);
+
+    // Once the first has waited for its answer as long as a call may.
+    ASSERT_TRUE (waitUntil ([&] { return processor.numCallsThatSet ("ducking") >= 2; }));
+
+    // Calls leave in order, so nothing sent before this arrives after it.
+    parameters.setValue ("speed", 20.0f);
+    ASSERT_TRUE (waitUntil ([&] { return processor.numCallsThatSet ("speed") == 1; }));
+    EXPECT_EQ (processor.values().at ("ducking"), std::to_string (50.0f));
+    EXPECT_EQ (parameters.getValue ("ducking"), ParameterValue (50.0f));
 }
 
 TEST (ViewWire, ResourcesAreStoredAndBadOnesChangeNothing)

@@ -40,10 +40,12 @@ public:
           sequence (numbersWhenMade ? std::move (sharedSequence) : std::make_shared<CallSequence>())
     {}
 
-    void add (std::string key, Starter start, std::optional<GestureEdge> gesture = {})
+    void
+    add (std::string key, Starter start, Starter startAgain, const void* maker, std::optional<GestureEdge> gesture = {})
     {
         const std::scoped_lock lock (mutex);
-        Call call { nextSerial++, numbersWhenMade ? "" : std::move (key), std::move (start) };
+        Call call { nextSerial++, numbersWhenMade ? "" : std::move (key), std::move (start), {}, std::move (startAgain),
+                    maker };
 
         if (numbersWhenMade)
             call.place = sequence->takeNextPlace();
@@ -72,6 +74,13 @@ public:
         newestEnds.clear();
     }
 
+    void forget (const void* maker)
+    {
+        const std::scoped_lock lock (mutex);
+        std::erase_if (newestByKey, [maker] (const auto& entry) { return entry.second.maker == maker; });
+        std::erase_if (waiting, [maker] (const auto& call) { return call.madeAgain && call.maker == maker; });
+    }
+
 private:
     struct Call
     {
@@ -79,6 +88,9 @@ private:
         std::string key;
         Starter start;
         std::optional<CallSequence::Place> place {};
+        Starter startAgain {};
+        const void* maker = nullptr;
+        bool madeAgain = false;
         std::optional<GestureEdge> gesture {};
     };
 
@@ -156,8 +168,8 @@ private:
             auto place = call.place.has_value() ? std::move (*call.place) : sequence->takeNextPlace();
             const auto started =
                 clientQueue.startCall (std::move (place), call.start,
-                                       [line = shared_from_this(), serial = call.serial] (bool answered)
-                                       { line->callEnded (answered, serial); });
+                                       [line = shared_from_this(), key = call.key, serial = call.serial] (bool answered)
+                                       { line->callEnded (key, serial, answered); });
 
             if (! started)
             {
@@ -174,13 +186,20 @@ private:
         }
     }
 
-    void callEnded (bool answered, std::uint64_t serial)
+    void callEnded (const std::string& key, std::uint64_t serial, bool answered)
     {
         const std::scoped_lock lock (mutex);
         --numUnderWay;
         peer = answered ? Peer::answering : Peer::lagging;
 
-        if (! answered)
+        if (answered)
+        {
+            // The peer holds that value now, or one that it has set itself since.
+            if (const auto newest = newestByKey.find (key);
+                newest != newestByKey.end() && newest->second.serial == serial)
+                newestByKey.erase (newest);
+        }
+        else
         {
             keepOnlyTheNewestOfEachKey();
             makeNewestCallsAgain();
@@ -203,17 +222,26 @@ private:
         }
     }
 
-    // The peer may have missed any call, and the one that sets all parameters may have reached it after later ones.
+    // A key whose call waits has nothing older to make again.
     void makeNewestCallsAgain()
     {
         std::vector<Call> again;
 
         for (const auto& [key, call] : newestByKey)
             if (std::ranges::none_of (waiting, [&] (const auto& each) { return each.key == key; }))
-                again.push_back (call);
+                again.push_back (toMakeAgain (call));
 
         std::ranges::sort (again, {}, &Call::serial);
         waiting.insert (waiting.end(), again.begin(), again.end());
+    }
+
+    static Call toMakeAgain (Call call)
+    {
+        if (call.startAgain != nullptr)
+            call.start = call.startAgain;
+
+        call.madeAgain = true;
+        return call;
     }
 
     // Ahead of the calls that wait, all of which came after it. Once a later gesture has begun, its own end will do.
@@ -233,6 +261,8 @@ private:
 
     std::mutex mutex;
     std::deque<Call> waiting;
+
+    // The newest call of each key, until the peer answers it.
     std::map<std::string, Call> newestByKey;
     std::map<std::string, NewestEnd> newestEnds;
     std::uint64_t nextSerial = 0;
@@ -251,13 +281,18 @@ OutgoingCalls::~OutgoingCalls()
     line->close();
 }
 
-void OutgoingCalls::add (std::string key, Starter start)
+void OutgoingCalls::add (std::string key, Starter start, Starter startAgain, const void* maker)
 {
-    line->add (std::move (key), std::move (start));
+    line->add (std::move (key), std::move (start), std::move (startAgain), maker);
+}
+
+void OutgoingCalls::forget (const void* maker)
+{
+    line->forget (maker);
 }
 
 void OutgoingCalls::addGesture (std::string parameterId, ParameterGestureHint hint, Starter start)
 {
-    line->add ({}, std::move (start), GestureEdge { std::move (parameterId), hint });
+    line->add ({}, std::move (start), {}, nullptr, GestureEdge { std::move (parameterId), hint });
 }
 } // namespace vexa::network

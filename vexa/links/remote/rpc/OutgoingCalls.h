@@ -17,9 +17,13 @@ namespace vexa::network
     - a call with a key takes the place of the waiting one with that key, at the back of the line;
     - the begin and the end of a gesture that both still wait go together, since the values between them have keys;
     - beyond a few hundred waiting calls, the oldest of those that nothing replaces, such as actions, are dropped.
-    When a call goes unanswered, the newest call of each key is made again. So is the newest end of the gestures on a
-    parameter, if it was that call and no later begin has left, since the peer might otherwise stay inside the gesture;
-    the peer may then get that end twice.
+
+    Once a call has gone unanswered, the peer may have missed any call that it has not answered, so the newest call of
+    each key that it has not answered is made again, behind those that wait, with the values as they are when it
+    leaves (see add()). Nothing that it has answered is sent again. So the peer ends holding what this side holds, and
+    is never sent a value older than one it already has: neither one that it answered, nor one that it set itself since.
+    The newest end of the gestures on a parameter is made again too, if it was that call and no later begin has left,
+    since the peer might otherwise stay inside the gesture; the peer may then get that end twice.
 */
 class OutgoingCalls
 {
@@ -35,8 +39,15 @@ public:
 
     const std::shared_ptr<grpc::Channel>& getChannel() const noexcept { return channel; }
 
-    /** @param key  empty for a call that nothing replaces, such as an action */
-    void add (std::string key, Starter start);
+    /** @param key         empty for a call that nothing replaces, such as an action
+        @param startAgain  starts the call with the values of the moment, should it be made again; without it, the call
+                           is made again as it was. It is called on any thread but the audio thread, and never once
+                           forget() has been called for its maker.
+    */
+    void add (std::string key, Starter start, Starter startAgain = {}, const void* maker = nullptr);
+
+    /** Makes none of the calls of that maker again, so that what their startAgain reads may go. */
+    void forget (const void* maker);
 
     /** Either end of a gesture on a parameter. */
     void addGesture (std::string parameterId, ParameterGestureHint hint, Starter start);

@@ -5,7 +5,9 @@
 
 #include <grpcpp/channel.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
 
 namespace vexa::network
 {
@@ -26,15 +28,28 @@ public:
         : ServiceClient (std::make_shared<OutgoingCalls> (channel, std::move (sharedSequence)))
     {}
 
+    ~ServiceClient() { calls->forget (this); }
+
     /** Any thread but the audio thread. Returns at once, and the call goes on if the client is destroyed.
 
-        @param method  the stub's asynchronous form of the method
-        @param key     names what the call sets, so that a newer call with that key may replace it; see OutgoingCalls
+        @param method    the stub's asynchronous form of the method
+        @param key       names what the call sets, so that a newer call with that key may replace it; see OutgoingCalls
+        @param makeAnew  makes the request with the values of the moment, should the call be made again. It is called on
+                         any thread but the audio thread, and never once this client has been destroyed.
     */
     template <typename Method, typename Request>
-    void call (Method method, const Request& request, std::string key = {})
+    void call (Method method,
+               const Request& request,
+               std::string key = {},
+               std::type_identity_t<std::function<Request()>> makeAnew = {})
     {
-        calls->add (std::move (key), starter (method, request));
+        OutgoingCalls::Starter startAgain;
+
+        if (makeAnew != nullptr)
+            startAgain = [sharedStub = stub, method, makeAnew = std::move (makeAnew)] (auto& context, auto& queue)
+            { return ((*sharedStub).*method) (&context, makeAnew(), &queue); };
+
+        calls->add (std::move (key), starter (method, request), std::move (startAgain), this);
     }
 
     /** Like call(), for either end of a gesture on a parameter. */

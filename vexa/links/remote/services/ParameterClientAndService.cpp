@@ -7,20 +7,28 @@ namespace vexa::network
 {
 namespace
 {
-void writeValue (wire::Parameter& message, const ParameterValue& value)
+wire::Parameter valueMessage (std::string_view id, const ParameterValue& value)
 {
+    wire::Parameter message;
+    message.set_id (std::string (id));
+
     if (const auto* number = std::get_if<float> (&value))
         message.set_as_float (*number);
     else if (const auto* index = std::get_if<int> (&value))
         message.set_as_int32 (*index);
     else
         message.set_as_bool (std::get<bool> (value));
+
+    return message;
 }
 
-void writeGesture (wire::Parameter& message, ParameterGestureHint hint)
+wire::Parameter gestureMessage (std::string_view id, ParameterGestureHint hint)
 {
+    wire::Parameter message;
+    message.set_id (std::string (id));
     message.set_as_parameter_gesture_hint (hint == ParameterGestureHint::startOfGesture ? wire::start_of_gesture
                                                                                         : wire::end_of_gesture);
+    return message;
 }
 
 ParameterGestureHint readGesture (const wire::Parameter& message)
@@ -73,8 +81,11 @@ ParameterClientAndService::addClient (const std::shared_ptr<OutgoingCalls>& peer
     hasClients = true;
 
     if (sendsAllValuesToNewClients)
-        client.call (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, *linkedSet.getAllParameterValues(),
-                     "update_all_parameters");
+    {
+        const auto allValues = [this] { return *linkedSet.getAllParameterValues(); };
+        client.call (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, allValues(), "update_all_parameters",
+                     allValues);
+    }
 
     return &client;
 }
@@ -121,19 +132,16 @@ void ParameterClientAndService::processItem (Change change)
 {
     messageThread.setToCurrent();
 
-    wire::Parameter message;
-    message.set_id (std::string (change.id));
-
     if (change.gesture.has_value())
-        writeGesture (message, *change.gesture);
-    else
-        writeValue (message, getValue (change.id));
+        return sendToClients (gestureMessage (change.id, *change.gesture), change.gesture);
 
-    sendToClients (message, change.gesture);
+    const auto currentValue = [this, id = change.id] { return valueMessage (id, getValue (id)); };
+    sendToClients (currentValue(), {}, currentValue);
 }
 
 void ParameterClientAndService::sendToClients (const wire::Parameter& message,
-                                               std::optional<ParameterGestureHint> gesture)
+                                               std::optional<ParameterGestureHint> gesture,
+                                               const std::function<wire::Parameter()>& makeAnew)
 {
     constexpr auto method = &wire::ParameterListener::Stub::Asyncparameter_value_changed;
     const std::scoped_lock lock (clientsMutex);
@@ -144,7 +152,7 @@ void ParameterClientAndService::sendToClients (const wire::Parameter& message,
         if (gesture.has_value())
             client->callForGesture (method, message, message.id(), *gesture);
         else
-            client->call (method, message, "parameter_value_changed " + message.id());
+            client->call (method, message, "parameter_value_changed " + message.id(), makeAnew);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,7 +74,9 @@ private:
 
     void forward (Change change);
     void processItem (Change change) override;
-    void sendToClients (const wire::Parameter& message, std::optional<ParameterGestureHint> gesture);
+    void sendToClients (const wire::Parameter& message,
+                        std::optional<ParameterGestureHint> gesture,
+                        const std::function<wire::Parameter()>& makeAnew = {});
     void receive (const wire::Parameter& message);
     void applyGesture (const std::string& id, ParameterGestureHint hint);
     void receive (const proto::auto_generated::AllParameterValues& values);

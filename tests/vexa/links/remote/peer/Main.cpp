@@ -47,7 +47,12 @@ void runProcessor()
     processor.parameters.speed.setValue (12.0f);
     print (test::serve (processor)->endpointAddress);
 
-    obeyCommands (processor.parameterLink, [] (char) {});
+    obeyCommands (processor.parameterLink,
+                  [&] (char command)
+                  {
+                      if (command == 'a')
+                          processor.parameters.ducking.setValue (50.0f);
+                  });
 }
 
 void runView (const std::string& processorAddress)
