@@ -37,6 +37,38 @@ void diffProperties (const PropertyList& before,
             onChanged (after[i].name, fromValueVariant (after[i].value));
 }
 
+/** Equal in every field, where two groups with equal properties are already equal. */
+bool isTheSameGroup (const Group& a, const Group& b)
+{
+    return a.uuidHash == b.uuidHash && a.timestamp == b.timestamp && a.uuid == b.uuid && a.properties == b.properties;
+}
+
+bool haveTheSameGroups (const EntityDescription& a, const EntityDescription& b)
+{
+    return std::ranges::equal (a.groups, b.groups,
+                               [] (const auto& x, const auto& y)
+                               { return x.first == y.first && isTheSameGroup (x.second, y.second); });
+}
+
+/** Copying a map of groups frees and allocates each of its nodes and texts, so where the groups are the same already,
+    everything else is copied on its own.
+*/
+void copyAllButGroups (EntityDescription& target, const EntityDescription& source)
+{
+    // A member that a description gains belongs here too.
+    static_cast<Identity&> (target) = source;
+    target.wrapperType = source.wrapperType;
+    target.bundleId = source.bundleId;
+    target.productVersion = source.productVersion;
+    target.kind = source.kind;
+    target.ipAddress = source.ipAddress;
+    target.processId = source.processId;
+    target.executablePath = source.executablePath;
+    target.endpoints = source.endpoints;
+    target.properties = source.properties;
+    target.leaderships = source.leaderships;
+}
+
 /** A live entity's description shares its endpoints, which must not live on in our table, or die on our thread. */
 EntityDescription withPlainEndpoints (EntityDescription description)
 {
@@ -205,12 +237,12 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
         if (const auto known = knownEntities.find (heard.uuidHash); known != knownEntities.end())
         {
             before = std::exchange (known->second, heard);
-            rebuildGroupIndex();
+            reindexPeer (heard, before->groups);
         }
         else if (knownEntities.size() < maxKnownPeers)
         {
             knownEntities.emplace (heard.uuidHash, heard);
-            indexNewPeer (heard);
+            reindexPeer (heard, {});
         }
         else
         {
@@ -234,14 +266,59 @@ bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
 {
     const juce::ScopedLock lock (tablesLock);
     const auto entry = knownEntities.find (peer.uuidHash);
-    const auto areGroupsInUse = ! (knownGroups.empty() && peer.groups.empty() && peer.leaderships.empty());
 
-    if (entry == knownEntities.end() || areGroupsInUse || entry->second.properties != peer.properties)
+    if (entry == knownEntities.end() || entry->second.properties != peer.properties)
         return false;
 
-    entry->second = peer;
-    entry->second.timestamp = getCurrentTimestamp();
+    auto& known = entry->second;
+
+    if (knownGroups.empty() && peer.groups.empty() && peer.leaderships.empty())
+        known = peer;
+    else if (isIndexBuilt && haveTheSameGroups (known, peer))
+        refreshWithTheSameGroups (known, peer);
+    else
+        return false;
+
+    known.timestamp = getCurrentTimestamp();
     return true;
+}
+
+// With the same groups, the index and the known groups stay as they are, and listeners have nothing to hear. Left of
+// what a rebuild would do: the leaderships that the peer claims, elections that have come due, and the copies of the
+// groups that it speaks for.
+void NetworkServiceManager::refreshWithTheSameGroups (EntityDescription& known, const EntityDescription& peer)
+{
+    copyAllButGroups (known, peer);
+    recordClaimedLeaderships (peer);
+    startDueFirstElections();
+
+    std::vector<const Group*> ownGroupsToAdopt;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+
+        for (const auto& [hash, group] : peer.groups)
+        {
+            if (! speaksFor (peer, hash))
+                continue;
+
+            if (auto& knownGroup = knownGroups[hash]; ! isTheSameGroup (knownGroup, group))
+                knownGroup = group;
+
+            if (const auto own = ownDescription.groups.find (hash);
+                own != ownDescription.groups.end() && ! isTheSameGroup (own->second, group))
+                ownGroupsToAdopt.push_back (&group);
+        }
+    }
+
+    if (! ownGroupsToAdopt.empty())
+    {
+        const juce::ScopedWriteLock writeLock (descriptionLock);
+
+        for (const auto* group : ownGroupsToAdopt)
+            if (const auto own = ownDescription.groups.find (group->uuidHash); own != ownDescription.groups.end())
+                own->second = *group;
+    }
 }
 
 void NetworkServiceManager::adoptGroupProperties (const EntityDescription& before, const EntityDescription& after)
@@ -251,29 +328,48 @@ void NetworkServiceManager::adoptGroupProperties (const EntityDescription& befor
 
     auto earlierGroup = before.groups.begin();
 
-    for (const auto& entry : after.groups)
+    for (const auto& [hash, group] : after.groups)
     {
-        const auto& group = entry.second;
         const auto& earlierProperties = (earlierGroup++)->second.properties;
 
-        {
-            const juce::ScopedLock lock (tablesLock);
-            const auto leader = findLeaderHash (group.uuidHash);
-            const auto hasLeader = leader == ownDescription.uuidHash || (leader && knownEntities.contains (*leader));
-
-            // Only the leader speaks for a group, once it has one.
-            if (hasLeader && leader != after.uuidHash)
-                continue;
-
-            knownGroups[group.uuidHash] = group;
-            editOwnGroup (group, [&] (Group& own) { own = group; });
-        }
+        if (! adoptGroupIfSpokenFor (after, group))
+            continue;
 
         diffProperties (
             earlierProperties, group.properties,
             [&] (auto name, const auto& value) { callListeners (&Listener::groupPropertyChanged, group, name, value); },
             [&] (auto name) { callListeners (&Listener::groupPropertyRemoved, group, name); });
     }
+}
+
+// Properties are not indexed, so the index stays as it is.
+bool NetworkServiceManager::adoptGroupIfSpokenFor (const EntityDescription& peer, const Group& group)
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (! speaksFor (peer, group.uuidHash))
+        return false;
+
+    knownGroups[group.uuidHash] = group;
+
+    const juce::ScopedWriteLock writeLock (descriptionLock);
+
+    if (const auto own = ownDescription.groups.find (group.uuidHash); own != ownDescription.groups.end())
+        own->second = group;
+
+    return true;
+}
+
+// Only the leader speaks for a group, once it has one.
+bool NetworkServiceManager::speaksFor (const EntityDescription& peer, Hash group) const
+{
+    const auto recorded = leadershipTable.find (group);
+
+    if (recorded == leadershipTable.end())
+        return true;
+
+    const auto leader = recorded->second.leader;
+    return leader == peer.uuidHash || (leader != ownDescription.uuidHash && ! knownEntities.contains (leader));
 }
 
 void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)

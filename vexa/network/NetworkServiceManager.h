@@ -137,6 +137,9 @@ private:
     void processEvent (const DiscoveryEvent&, NetworkServiceDiscovery&);
     bool refreshIfUneventful (const EntityDescription& peer);
     void adoptGroupProperties (const EntityDescription& before, const EntityDescription& after);
+    void refreshWithTheSameGroups (EntityDescription& known, const EntityDescription& peer);
+    bool adoptGroupIfSpokenFor (const EntityDescription& peer, const Group&);
+    bool speaksFor (const EntityDescription& peer, Hash group) const;
     void removeDepartedPeer (const EntityDescription&);
     void removeSilentPeers();
     std::optional<EntityDescription> findEntityByHash (Hash) const;
@@ -145,8 +148,10 @@ private:
     void announceLeaving (const Group&, bool wasLeader, NetworkServiceDiscovery&);
     std::optional<Group> editOwnGroup (const Identity& group, const std::function<void (Group&)>& edit);
     void rebuildGroupIndex();
-    void indexNewPeer (const EntityDescription&);
+    void reindexPeer (const EntityDescription&, const std::map<Hash, Group>& groupsBefore);
     void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
+    void recordClaimedLeaderships (const EntityDescription&);
+    void startDueFirstElections();
     bool addKnownGroup (const Group&);
     bool needsFirstElection (const Group&) const;
     std::vector<Group> getKnownGroupsWhere (const std::function<bool (const Group&)>& isWanted) const;
@@ -186,7 +191,7 @@ private:
     std::map<Hash, EntityDescription> knownEntities;
     std::map<Hash, Group> knownGroups;
     std::multimap<Hash, Hash> groupIndex; // group to member
-    bool isIndexBuilt = false;            // from the tables, so that a newcomer's entries can be added to it
+    bool isIndexBuilt = false;            // from the tables, so that a peer's entries can be changed in it alone
     std::map<Hash, RecordedLeader> leadershipTable;
     std::list<PendingElection> pendingElections;
 

@@ -248,8 +248,8 @@ void NetworkServiceManager::rebuildGroupIndex()
         startElection (group);
 }
 
-// Leaves the index, the known groups and the elections as a rebuild would, at the cost of the newcomer's own entries.
-void NetworkServiceManager::indexNewPeer (const EntityDescription& peer)
+// Leaves the index, the known groups and the elections as a rebuild would, at the cost of the peer's own entries.
+void NetworkServiceManager::reindexPeer (const EntityDescription& peer, const std::map<Hash, Group>& groupsBefore)
 {
     const juce::ScopedLock lock (tablesLock);
 
@@ -257,17 +257,28 @@ void NetworkServiceManager::indexNewPeer (const EntityDescription& peer)
     if (! isIndexBuilt)
         return rebuildGroupIndex();
 
+    for (const auto& [hash, group] : groupsBefore)
+    {
+        const auto [first, end] = groupIndex.equal_range (hash);
+
+        if (const auto entry =
+                std::find_if (first, end, [&] (const auto& member) { return member.second == peer.uuidHash; });
+            entry != end)
+            groupIndex.erase (entry);
+    }
+
     std::vector<Group> addedGroups;
     indexEntity (peer, addedGroups);
+
+    // A group is forgotten with its last member.
+    for (const auto& [hash, group] : groupsBefore)
+        if (! groupIndex.contains (hash))
+            knownGroups.erase (hash);
 
     for (const auto& group : addedGroups)
         callListeners (&Listener::groupAdded, group);
 
-    // A newcomer settles no election, but one may still be due that could not start before.
-    for (const auto& [hash, ownGroup] : getOwnDescription().groups)
-        if (const auto known = knownGroups.find (hash);
-            known != knownGroups.end() && needsFirstElection (known->second))
-            startElection (known->second);
+    startDueFirstElections();
 }
 
 void NetworkServiceManager::indexEntity (const EntityDescription& entity, std::vector<Group>& addedGroups)
@@ -293,6 +304,11 @@ void NetworkServiceManager::indexEntity (const EntityDescription& entity, std::v
         groupIndex.emplace_hint (place, hash, entity.uuidHash);
     }
 
+    recordClaimedLeaderships (entity);
+}
+
+void NetworkServiceManager::recordClaimedLeaderships (const EntityDescription& entity)
+{
     for (const auto& [hash, leadership] : entity.leaderships)
     {
         const RecordedLeader claim { entity.uuidHash, leadership.electionTime };
@@ -307,6 +323,25 @@ bool NetworkServiceManager::addKnownGroup (const Group& group)
 {
     const juce::ScopedLock lock (tablesLock);
     return knownGroups.try_emplace (group.uuidHash, group).second;
+}
+
+// A change of peers settles no election, but one may still be due that could not start before.
+void NetworkServiceManager::startDueFirstElections()
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<Group> due;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+
+        for (const auto& [hash, ownGroup] : ownDescription.groups)
+            if (const auto known = knownGroups.find (hash);
+                known != knownGroups.end() && needsFirstElection (known->second))
+                due.push_back (known->second);
+    }
+
+    for (const auto& group : due)
+        startElection (group);
 }
 
 bool NetworkServiceManager::needsFirstElection (const Group& group) const

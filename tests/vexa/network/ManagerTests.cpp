@@ -42,6 +42,18 @@ EntityDescription memberOf (const Group& group, EntityDescription entity, std::o
     return entity;
 }
 
+/** A peer that belongs to groups of its own, as many as asked for. */
+EntityDescription peerWithGroups (int number, int numGroups)
+{
+    const HashedString uuid ("peer " + std::to_string (number));
+    auto peer = describe (uuid.text, uuid.hash);
+
+    for (int group = 0; group < numGroups; ++group)
+        peer = memberOf (makeGroup (uuid.text + " group " + std::to_string (group)), peer);
+
+    return peer;
+}
+
 /** Waits until all of the nodes name the same one of them as leader. */
 Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
 {
@@ -321,6 +333,54 @@ TEST (NetworkServiceManager, TakesInANewcomerAtTheCostOfItsOwnEntriesHoweverMany
     EXPECT_LT (halves[1], halves[0] * 2);
 }
 
+TEST (NetworkServiceManager, HearsAKnownPeerWithUnchangedGroupsAtTheCostOfItsOwnGroupsHoweverManyAreKnown)
+{
+    constexpr int mostPeers = 256, groupsEach = 8, rounds = 20, beaconsPerRound = 1024;
+
+    struct Table
+    {
+        explicit Table (int numGroupsEach)
+        {
+            for (int number = 0; number < mostPeers; ++number)
+                manager.addOrRefreshEntity (peers.emplace_back (peerWithGroups (number, numGroupsEach)));
+        }
+
+        // Pings from each peer in turn.
+        void hear (int numBeacons)
+        {
+            const test::AllocationCounter allocations;
+
+            const auto coreTime = coreTimeTakenBy (
+                [&]
+                {
+                    for (int beacon = 0; beacon < numBeacons; ++beacon)
+                        manager.addOrRefreshEntity (peers[(size_t) beacon % peers.size()]);
+                });
+
+            leastCoreTimePerBeacon = std::min (leastCoreTimePerBeacon, coreTime / numBeacons);
+            mostAllocationsPerBeacon = std::max (mostAllocationsPerBeacon, allocations.count() / (size_t) numBeacons);
+        }
+
+        EntityDescription description = describe ("node", 1);
+        NetworkServiceManager manager { description, testSettings(), EntityFilter::forProcessor (description, "VST3") };
+        std::vector<EntityDescription> peers;
+        std::chrono::nanoseconds leastCoreTimePerBeacon = std::chrono::nanoseconds::max();
+        std::size_t mostAllocationsPerBeacon = 0;
+    } withoutGroups (0), withGroups (groupsEach);
+
+    ASSERT_EQ (withGroups.manager.getKnownGroups().size(), (size_t) (mostPeers * groupsEach));
+
+    // In turns, so that a busy machine slows both alike, and the least of each is what the work itself costs.
+    for (int round = 0; round < rounds; ++round)
+        for (auto* table : { &withoutGroups, &withGroups })
+            table->hear (beaconsPerRound);
+
+    // A peer with eight groups may cost what nine without any would, twice over. A rebuild of the index would cost a
+    // thousand times as much, and allocate each of its two thousand entries.
+    EXPECT_LE (withGroups.mostAllocationsPerBeacon, withoutGroups.mostAllocationsPerBeacon);
+    EXPECT_LT (withGroups.leastCoreTimePerBeacon, withoutGroups.leastCoreTimePerBeacon * 2 * (1 + groupsEach));
+}
+
 TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCostsToRestoreThem)
 {
     constexpr int mostPeers = 256, groupsEach = 8;
@@ -348,15 +408,7 @@ TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCo
         Node saved (describe ("saved", 1), testSettings(), false);
 
         for (int number = 0; number < mostPeers; ++number)
-        {
-            const HashedString uuid ("peer " + std::to_string (number));
-            auto peer = describe (uuid.text, uuid.hash);
-
-            for (int group = 0; group < groupsEach; ++group)
-                peer = memberOf (makeGroup (uuid.text + " group " + std::to_string (group)), peer);
-
-            saved->addOrRefreshEntity (peer);
-        }
+            saved->addOrRefreshEntity (peerWithGroups (number, groupsEach));
 
         state = saved->getState();
     }
@@ -486,6 +538,63 @@ TEST (Groups, ListThePeersInAscendingOrderAndTheOwnEntityLastWhateverTheOrderOfA
         node->addOrRefreshEntity (memberOf (drums, describe (std::to_string (hash), hash)));
 
     EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("2", "3", "5", "node"));
+}
+
+TEST (Groups, FollowAKnownPeerThatChangesThemAsTheyWouldOneHeardForTheFirstTime)
+{
+    const auto bass = makeGroup ("bass"), keys = makeGroup ("keys");
+    Node node (describe ("node", 4));
+    node->joinGroup (drums);
+    ASSERT_TRUE (node.log.waitFor ("node leads drums"));
+
+    auto three = memberOf (bass, memberOf (drums, describe ("3", 3)));
+
+    for (const auto& peer : { memberOf (drums, describe ("5", 5)), three, memberOf (drums, describe ("2", 2)) })
+        node->addOrRefreshEntity (peer);
+
+    auto numSeen = node.log.get().size();
+
+    const auto linesSinceLastLook = [&]
+    {
+        const auto lines = node.log.get();
+        return std::vector (lines.begin() + (std::ptrdiff_t) std::exchange (numSeen, lines.size()), lines.end());
+    };
+
+    const auto hear = [&] (const EntityDescription& peer)
+    {
+        node->addOrRefreshEntity (peer);
+        return linesSinceLastLook();
+    };
+
+    // Out of drums, into keys, and its last member gone from bass, in one beacon with a property.
+    three.groups = { { keys.uuidHash, keys } };
+    three.setProperty ("track", std::string ("Kick"));
+    EXPECT_THAT (hear (three), ElementsAre ("group keys", "3 track = Kick"));
+    EXPECT_THAT (names (node->getKnownGroups()), testing::UnorderedElementsAre ("drums", "keys"));
+    EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("2", "5", "node"));
+
+    three = memberOf (drums, three);
+    EXPECT_THAT (hear (three), IsEmpty());
+    EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("2", "3", "5", "node"));
+    EXPECT_THAT (names (node->getGroupsOfEntity (three)), testing::UnorderedElementsAre ("drums", "keys"));
+
+    // The same groups, and a leadership claimed.
+    three = memberOf (keys, three, Ticks (1));
+    EXPECT_THAT (hear (three), IsEmpty());
+    EXPECT_EQ (node.leaderOf (keys), "3");
+
+    auto stored = node->findEntity (three).value();
+    stored.timestamp = three.timestamp;
+    EXPECT_EQ (stored.toProto().SerializeAsString(), three.toProto().SerializeAsString());
+
+    // The leader's copy of a group holds over ours, though it says nothing new.
+    node->joinGroup (keys);
+    node->setGroupProperty (keys, "colour", 1, false);
+    EXPECT_THAT (linesSinceLastLook(), ElementsAre ("node joined keys"));
+    EXPECT_THAT (hear (three), IsEmpty());
+    EXPECT_THAT (node->findGroupByHash (HashedString ("keys")).value().properties, IsEmpty());
+    EXPECT_THAT (node->getOwnDescription().groups.at (keys.uuidHash).properties, IsEmpty());
+    EXPECT_THAT (names (node->getGroupMembers (keys)), ElementsAre ("3", "node"));
 }
 
 TEST (Groups, TheGreatestCandidateWins)
