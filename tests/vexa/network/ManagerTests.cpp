@@ -103,6 +103,84 @@ std::chrono::nanoseconds coreTimeTakenBy (const std::function<void()>& call)
     return coreTimeOfThisThread() - start;
 }
 
+/** The time that all threads of this process have kept cores busy. */
+std::chrono::nanoseconds coreTimeOfThisProcess()
+{
+    timespec time {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &time);
+    return std::chrono::seconds (time.tv_sec) + std::chrono::nanoseconds (time.tv_nsec);
+}
+
+/** A node on a port of its own, and forged peers that ping it over loopback, each with a description of its own. */
+class PingedNode
+{
+public:
+    PingedNode (int numPeers, int numGroupsEach, int port)
+        : settings ({ .port = port, .pingIntervalMs = testSettings().pingIntervalMs }),
+          node (describe ("node", 1), settings),
+          forger (describe ("forger", 2), settings)
+    {
+        // As in the plug-in, where nobody listens.
+        node.manager.removeListener (&node);
+
+        for (int number = 0; number < numPeers; ++number)
+            peers.push_back (peerWithGroups (number, numGroupsEach));
+
+        ping ((int) peers.size(), admissionsPerSecond);
+        EXPECT_TRUE (waitUntil ([&] { return node->getKnownEntities().size() == peers.size(); }));
+    }
+
+    /** The cores' time that the node takes to hear each ping, from the receiving socket to its tables. */
+    std::chrono::nanoseconds hear (int numPings, int pingsPerSecond)
+    {
+        const auto processBefore = coreTimeOfThisProcess();
+        const auto thisThreadBefore = coreTimeOfThisThread();
+
+        const auto lastSent = ping (numPings, pingsPerSecond);
+        const auto& lastPeer = peers[(size_t) (numPings - 1) % peers.size()];
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                const auto heard = node->findEntity (lastPeer);
+                return heard.has_value() && heard->timestamp >= lastSent;
+            }));
+
+        // What this thread did, forging and sending, is not the node's work.
+        const auto nodeTime = (coreTimeOfThisProcess() - processBefore) - (coreTimeOfThisThread() - thisThreadBefore);
+        return nodeTime / numPings;
+    }
+
+private:
+    static constexpr int admissionsPerSecond = 1'000;
+
+    // From each peer in turn, at a steady rate. Returns when the last one was sent.
+    Timestamp ping (int numPings, int pingsPerSecond)
+    {
+        const auto interval = std::chrono::nanoseconds (std::chrono::seconds (1)) / pingsPerSecond;
+        const auto start = std::chrono::steady_clock::now();
+        Timestamp sent {};
+
+        for (int number = 0; number < numPings; ++number)
+        {
+            {
+                const juce::ScopedWriteLock lock (forger.lock);
+                forger.description = peers[(size_t) number % peers.size()];
+            }
+
+            sent = getCurrentTimestamp();
+            forger->sendPing();
+            std::this_thread::sleep_until (start + (number + 1) * interval);
+        }
+
+        return sent;
+    }
+
+    DiscoverySettings settings;
+    Node node;
+    Peer forger;
+    std::vector<EntityDescription> peers;
+};
+
 /** Hellos from a new identity each time, with a description copied from a real instance, as any process on the
     machine could send them.
 */
@@ -379,6 +457,33 @@ TEST (NetworkServiceManager, HearsAKnownPeerWithUnchangedGroupsAtTheCostOfItsOwn
     // thousand times as much, and allocate each of its two thousand entries.
     EXPECT_LE (withGroups.mostAllocationsPerBeacon, withoutGroups.mostAllocationsPerBeacon);
     EXPECT_LT (withGroups.leastCoreTimePerBeacon, withoutGroups.leastCoreTimePerBeacon * 2 * (1 + groupsEach));
+}
+
+TEST (NetworkServiceManager,
+      HearsPingsFromKnownPeersWithUnchangedGroupsAsCheaplyAsFromPeersWithoutAnyHoweverManyAreKnown)
+{
+    constexpr int groupsEach = 8, rounds = 5;
+    // The sanitizers make each ping cost several times as much, so they get fewer at a lower rate.
+    constexpr int pingsPerRound = isSanitized ? 1'024 : 4'096, pingsPerSecond = isSanitized ? 2'500 : 10'000;
+
+    for (const int numPeers : { 16, 256 })
+    {
+        PingedNode withoutGroups (numPeers, 0, testSettings().port + 1),
+            withGroups (numPeers, groupsEach, testSettings().port + 2);
+        auto leastWithout = std::chrono::nanoseconds::max(), leastWith = leastWithout;
+
+        // In turns, so that a busy machine slows both alike, and the least of each is what the work itself costs.
+        for (int round = 0; round < rounds; ++round)
+        {
+            leastWithout = std::min (leastWithout, withoutGroups.hear (pingsPerRound, pingsPerSecond));
+            leastWith = std::min (leastWith, withGroups.hear (pingsPerRound, pingsPerSecond));
+        }
+
+        // Reading eight groups off the socket costs half as much again as the whole of a ping without any, so this
+        // leaves room for that alone. A rebuild of the index for each ping would cost eight times as much at 256 peers.
+        EXPECT_LT (leastWith, leastWithout * 3)
+            << numPeers << " peers, " << leastWithout.count() << " ns a ping without groups";
+    }
 }
 
 TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCostsToRestoreThem)
