@@ -64,6 +64,19 @@ std::string lastLineAbout (const std::string& id, const std::vector<std::string>
     return last != lines.rend() ? *last : "";
 }
 
+/** Links the view to a processor in a process of its own, once it has its values, and sets ducking to 33 there. */
+bool linkAndSetDucking (test::RemoteView& view, test::PeerProcess& processor)
+{
+    view.linkTo (processor.address);
+    auto& parameters = view.link->getParameters();
+
+    if (! waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); }))
+        return false;
+
+    parameters.setValue ("ducking", 33.0f);
+    return processor.waitFor ("ducking 33");
+}
+
 struct RemoteLink : testing::Test
 {
     // A value by which a view can tell that the processor's have arrived.
@@ -170,12 +183,8 @@ TEST (RemoteView, OutlivesAProcessorThatIsKilledOrHangs)
     {
         test::PeerProcess processor;
         test::RemoteView view;
-        view.linkTo (processor.address);
-
+        ASSERT_TRUE (linkAndSetDucking (view, processor));
         auto& parameters = view.link->getParameters();
-        ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); }));
-        parameters.setValue ("ducking", 33.0f);
-        ASSERT_TRUE (processor.waitFor ("ducking 33"));
 
         processor.sendSignal (signal);
         test::drag (parameters, "ducking", { 70.0f });
@@ -316,12 +325,8 @@ TEST (RemoteView, LeavesWhatTheProcessorHasSetSinceWhenOneOfItsCallsGoesUnanswer
 {
     test::PeerProcess processor;
     test::RemoteView view;
-    view.linkTo (processor.address);
+    ASSERT_TRUE (linkAndSetDucking (view, processor));
     auto& parameters = view.link->getParameters();
-    ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); }));
-
-    parameters.setValue ("ducking", 33.0f);
-    ASSERT_TRUE (processor.waitFor ("ducking 33"));
     processor.send ('a'); // as the host's automation would
     ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("ducking") == ParameterValue (50.0f); }));
 
