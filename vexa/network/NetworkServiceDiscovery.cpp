@@ -49,10 +49,10 @@ std::unique_ptr<juce::DatagramSocket> openSendSocket (const DiscoverySettings& s
 }
 
 template <typename Callback, typename... Arguments>
-void callIfSet (const Callback& callback, const Arguments&... arguments)
+void callIfSet (const Callback& callback, Arguments&&... arguments)
 {
     if (callback != nullptr)
-        callback (arguments...);
+        callback (std::forward<Arguments> (arguments)...);
 }
 } // namespace
 
@@ -176,27 +176,27 @@ void NetworkServiceDiscovery::handleBeacon (const Beacon& beacon)
     if (isOwn (beacon.header().src()) || (hasAddressee && ! isOwn (beacon.header().dst())))
         return;
 
-    const auto sender = EntityDescription::fromProto (beacon.header().src());
+    auto sender = EntityDescription::fromProto (beacon.header().src());
 
     if (! filter.matches (sender))
         return;
 
     switch (beacon.body_case())
     {
-        case Beacon::kHello: return callIfSet (onHello, sender);
-        case Beacon::kWelcome: return callIfSet (onWelcome, sender);
-        case Beacon::kPing: return callIfSet (onPing, sender);
-        case Beacon::kBye: return callIfSet (onBye, sender);
-        case Beacon::kJoin: return callIfSet (onJoin, sender, Group::fromProto (beacon.join().group()));
-        case Beacon::kElect: return callIfSet (onElect, sender, Group::fromProto (beacon.elect().group()));
-        case Beacon::kCanDo: return callIfSet (onCanDo, sender, Group::fromProto (beacon.cando().group()));
+        case Beacon::kHello: return callIfSet (onHello, std::move (sender));
+        case Beacon::kWelcome: return callIfSet (onWelcome, std::move (sender));
+        case Beacon::kPing: return callIfSet (onPing, std::move (sender));
+        case Beacon::kBye: return callIfSet (onBye, std::move (sender));
+        case Beacon::kJoin: return callIfSet (onJoin, std::move (sender), Group::fromProto (beacon.join().group()));
+        case Beacon::kElect: return callIfSet (onElect, std::move (sender), Group::fromProto (beacon.elect().group()));
+        case Beacon::kCanDo: return callIfSet (onCanDo, std::move (sender), Group::fromProto (beacon.cando().group()));
 
         case Beacon::kLeave:
-            return callIfSet (onLeave, sender, Group::fromProto (beacon.leave().group()),
+            return callIfSet (onLeave, std::move (sender), Group::fromProto (beacon.leave().group()),
                               beacon.leave().new_leader_needed());
 
         case Beacon::kLeader:
-            return callIfSet (onLeader, sender, Group::fromProto (beacon.leader().group()),
+            return callIfSet (onLeader, std::move (sender), Group::fromProto (beacon.leader().group()),
                               EntityDescription::fromProto (beacon.leader().group_leader()),
                               fromMessageTime ((std::uint64_t) beacon.leader().election_result_time()));
 

@@ -53,12 +53,13 @@ public:
     /** Called on the sending thread, once for each datagram that failed, with the size of the whole beacon. */
     std::function<void (const juce::String& host, int port, int bytes)> onSendError;
 
-    /** These are called on the thread. Welcome and CanDo count only if they are addressed to this entity. */
-    std::function<void (const EntityDescription&sender)> onHello, onWelcome, onPing, onBye;
-    std::function<void (const EntityDescription&sender, const Group&)> onJoin, onElect, onCanDo;
-    std::function<void (const EntityDescription& sender, const Group&, bool newLeaderNeeded)> onLeave;
-    std::function<void (const EntityDescription& sender, const Group&, const EntityDescription& leader, Timestamp)>
-        onLeader;
+    /** These are called on the thread, and are given what was read to keep. Welcome and CanDo count only if they are
+        addressed to this entity.
+    */
+    std::function<void (EntityDescription sender)> onHello, onWelcome, onPing, onBye;
+    std::function<void (EntityDescription sender, Group)> onJoin, onElect, onCanDo;
+    std::function<void (EntityDescription sender, Group, bool newLeaderNeeded)> onLeave;
+    std::function<void (EntityDescription sender, Group, EntityDescription leader, Timestamp)> onLeader;
 
 private:
     void run() override;

@@ -50,25 +50,6 @@ bool haveTheSameGroups (const EntityDescription& a, const EntityDescription& b)
                                { return x.first == y.first && isTheSameGroup (x.second, y.second); });
 }
 
-/** Copying a map of groups frees and allocates each of its nodes and texts, so where the groups are the same already,
-    everything else is copied on its own.
-*/
-void copyAllButGroups (EntityDescription& target, const EntityDescription& source)
-{
-    // A member that a description gains belongs here too.
-    static_cast<Identity&> (target) = source;
-    target.wrapperType = source.wrapperType;
-    target.bundleId = source.bundleId;
-    target.productVersion = source.productVersion;
-    target.kind = source.kind;
-    target.ipAddress = source.ipAddress;
-    target.processId = source.processId;
-    target.executablePath = source.executablePath;
-    target.endpoints = source.endpoints;
-    target.properties = source.properties;
-    target.leaderships = source.leaderships;
-}
-
 /** A live entity's description shares its endpoints, which must not live on in our table, or die on our thread. */
 EntityDescription withPlainEndpoints (EntityDescription description)
 {
@@ -129,7 +110,9 @@ void NetworkServiceManager::stopBeaconAndDiscovery()
 void NetworkServiceManager::installCallbacks (NetworkServiceDiscovery& target)
 {
     const auto enqueue = [this] (DiscoveryEventType type) {
-        return [this, type] (const auto&... details) { events.push ({ type, details... }); };
+        return [this, type] (auto&&... details) {
+            events.push ({ type, std::forward<decltype (details)> (details)... });
+        };
     };
 
     target.onHello = enqueue (DiscoveryEventType::hello);
@@ -141,8 +124,10 @@ void NetworkServiceManager::installCallbacks (NetworkServiceDiscovery& target)
     target.onCanDo = enqueue (DiscoveryEventType::canDo);
     target.onLeave = enqueue (DiscoveryEventType::leave);
 
-    target.onLeader = [this] (const auto& sender, const auto& group, const auto& leader, Timestamp electionTime) {
-        events.push ({ DiscoveryEventType::leader, sender, group, false, leader, electionTime });
+    target.onLeader = [this] (EntityDescription sender, Group group, EntityDescription leader, Timestamp electionTime)
+    {
+        events.push ({ DiscoveryEventType::leader, std::move (sender), std::move (group), false, std::move (leader),
+                       electionTime });
     };
 
     target.onBindError = std::bind_front (&NetworkServiceManager::reportBindError, this);
@@ -187,7 +172,7 @@ void NetworkServiceManager::tick()
         });
 }
 
-void NetworkServiceManager::processEvent (const DiscoveryEvent& event, NetworkServiceDiscovery& running)
+void NetworkServiceManager::processEvent (DiscoveryEvent event, NetworkServiceDiscovery& running)
 {
     switch (event.type)
     {
@@ -211,7 +196,7 @@ void NetworkServiceManager::processEvent (const DiscoveryEvent& event, NetworkSe
             break;
 
         case DiscoveryEventType::welcome:
-        case DiscoveryEventType::ping: addOrRefreshEntity (event.sender); break;
+        case DiscoveryEventType::ping: addOrRefreshEntity (std::move (event.sender)); break;
         case DiscoveryEventType::bye: removeDepartedPeer (event.sender); break;
         case DiscoveryEventType::elect: answerElection (event.sender, event.group, running); break;
         case DiscoveryEventType::canDo: addCandidate (event.sender, event.group); break;
@@ -222,12 +207,12 @@ void NetworkServiceManager::processEvent (const DiscoveryEvent& event, NetworkSe
 }
 
 //==============================================================================
-void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
+void NetworkServiceManager::addOrRefreshEntity (EntityDescription peer)
 {
     if (peer == ownDescription || refreshIfUneventful (peer))
         return;
 
-    auto heard = peer;
+    auto heard = std::move (peer);
     heard.timestamp = getCurrentTimestamp();
     std::optional<EntityDescription> before;
 
@@ -262,7 +247,8 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
 }
 
 // Every instance hears every other once a second, nearly always with nothing to index and nothing to tell listeners.
-bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
+// Takes what the peer's description holds, only when it returns true.
+bool NetworkServiceManager::refreshIfUneventful (EntityDescription& peer)
 {
     const juce::ScopedLock lock (tablesLock);
     const auto entry = knownEntities.find (peer.uuidHash);
@@ -273,9 +259,13 @@ bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
     auto& known = entry->second;
 
     if (knownGroups.empty() && peer.groups.empty() && peer.leaderships.empty())
-        known = peer;
+        known = std::move (peer);
     else if (isIndexBuilt && haveTheSameGroups (known, peer))
-        refreshWithTheSameGroups (known, peer);
+    {
+        // Equal as they are in every field, the groups just read may take the place of those known.
+        known = std::move (peer);
+        refreshWithTheSameGroups (known);
+    }
     else
         return false;
 
@@ -286,9 +276,8 @@ bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
 // With the same groups, the index and the known groups stay as they are, and listeners have nothing to hear. Left of
 // what a rebuild would do: the leaderships that the peer claims, elections that have come due, and the copies of the
 // groups that it speaks for.
-void NetworkServiceManager::refreshWithTheSameGroups (EntityDescription& known, const EntityDescription& peer)
+void NetworkServiceManager::refreshWithTheSameGroups (const EntityDescription& peer)
 {
-    copyAllButGroups (known, peer);
     recordClaimedLeaderships (peer);
     startDueFirstElections();
 

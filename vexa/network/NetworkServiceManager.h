@@ -61,7 +61,7 @@ public:
     void announceChange();
 
     /** Takes note of a peer as if it had just been heard from. */
-    void addOrRefreshEntity (const EntityDescription& peer);
+    void addOrRefreshEntity (EntityDescription peer);
 
     /** A copy that is safe to take while an election may be ending. */
     EntityDescription getOwnDescription() const;
@@ -134,10 +134,10 @@ private:
     void reportBindError (int port);
     void reportSendError (const juce::String& host, int port, int bytes);
     void tick() override;
-    void processEvent (const DiscoveryEvent&, NetworkServiceDiscovery&);
-    bool refreshIfUneventful (const EntityDescription& peer);
+    void processEvent (DiscoveryEvent, NetworkServiceDiscovery&);
+    bool refreshIfUneventful (EntityDescription& peer);
     void adoptGroupProperties (const EntityDescription& before, const EntityDescription& after);
-    void refreshWithTheSameGroups (EntityDescription& known, const EntityDescription& peer);
+    void refreshWithTheSameGroups (const EntityDescription& peer);
     bool adoptGroupIfSpokenFor (const EntityDescription& peer, const Group&);
     bool speaksFor (const EntityDescription& peer, Hash group) const;
     void removeDepartedPeer (const EntityDescription&);

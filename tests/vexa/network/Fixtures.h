@@ -96,16 +96,16 @@ struct Peer
         : description (std::move (self)),
           discovery (description, lock, settings, EntityFilter::forProcessor (description, "VST3"))
     {
-        discovery.onHello = [this] (auto& from) { log.add ("hello", from.uuid); };
-        discovery.onWelcome = [this] (auto& from) { log.add ("welcome", from.uuid); };
-        discovery.onPing = [this] (auto& from) { log.add ("ping", from.uuid); };
-        discovery.onBye = [this] (auto& from) { log.add ("bye", from.uuid); };
-        discovery.onJoin = [this] (auto& from, auto& group) { log.add ("join", from.uuid, group.uuid); };
-        discovery.onElect = [this] (auto& from, auto& group) { log.add ("elect", from.uuid, group.uuid); };
-        discovery.onCanDo = [this] (auto& from, auto& group) { log.add ("canDo", from.uuid, group.uuid); };
-        discovery.onLeave = [this] (auto& from, auto& group, bool needed)
+        discovery.onHello = [this] (const auto& from) { log.add ("hello", from.uuid); };
+        discovery.onWelcome = [this] (const auto& from) { log.add ("welcome", from.uuid); };
+        discovery.onPing = [this] (const auto& from) { log.add ("ping", from.uuid); };
+        discovery.onBye = [this] (const auto& from) { log.add ("bye", from.uuid); };
+        discovery.onJoin = [this] (const auto& from, const auto& group) { log.add ("join", from.uuid, group.uuid); };
+        discovery.onElect = [this] (const auto& from, const auto& group) { log.add ("elect", from.uuid, group.uuid); };
+        discovery.onCanDo = [this] (const auto& from, const auto& group) { log.add ("canDo", from.uuid, group.uuid); };
+        discovery.onLeave = [this] (const auto& from, const auto& group, bool needed)
         { log.add ("leave", from.uuid, group.uuid, needed); };
-        discovery.onLeader = [this] (auto& from, auto& group, auto& leader, Timestamp time)
+        discovery.onLeader = [this] (const auto& from, const auto& group, const auto& leader, Timestamp time)
         { log.add ("leader", from.uuid, group.uuid, leader.uuid, time.time_since_epoch().count()); };
     }
 

@@ -423,16 +423,22 @@ TEST (NetworkServiceManager, HearsAKnownPeerWithUnchangedGroupsAtTheCostOfItsOwn
                 manager.addOrRefreshEntity (peers.emplace_back (peerWithGroups (number, numGroupsEach)));
         }
 
-        // Pings from each peer in turn.
+        // Pings from each peer in turn, each description handed over for the manager to keep, as discovery hands over
+        // what it has read.
         void hear (int numBeacons)
         {
+            std::vector<EntityDescription> heard;
+
+            for (int beacon = 0; beacon < numBeacons; ++beacon)
+                heard.push_back (peers[(size_t) beacon % peers.size()]);
+
             const test::AllocationCounter allocations;
 
             const auto coreTime = coreTimeTakenBy (
                 [&]
                 {
-                    for (int beacon = 0; beacon < numBeacons; ++beacon)
-                        manager.addOrRefreshEntity (peers[(size_t) beacon % peers.size()]);
+                    for (auto& peer : heard)
+                        manager.addOrRefreshEntity (std::move (peer));
                 });
 
             leastCoreTimePerBeacon = std::min (leastCoreTimePerBeacon, coreTime / numBeacons);
@@ -479,8 +485,10 @@ TEST (NetworkServiceManager,
             leastWith = std::min (leastWith, withGroups.hear (pingsPerRound, pingsPerSecond));
         }
 
-        // Reading eight groups off the socket costs half as much again as the whole of a ping without any, so this
-        // leaves room for that alone. A rebuild of the index for each ping would cost eight times as much at 256 peers.
+        // Reading eight groups off the socket costs half as much again as the whole of a ping without any, and a little
+        // more than as much again on a loaded machine, where pings are read in bursts and what each costs alone falls,
+        // so this leaves room for that alone. A rebuild of the index for each ping would cost eight times as much at
+        // 256 peers.
         EXPECT_LT (leastWith, leastWithout * 3)
             << numPeers << " peers, " << leastWithout.count() << " ns a ping without groups";
     }
