@@ -25,7 +25,7 @@ enum class DiscoveryEventType
 struct DiscoveryEvent
 {
     DiscoveryEventType type;
-    EntityDescription sender;
+    std::shared_ptr<const EntityDescription> sender;
 
     /** With join, elect, canDo, leave and leader. */
     Group group {};
@@ -58,7 +58,7 @@ public:
 private:
     juce::AbstractFifo fifo { capacity + 1 };
 
-    // An event is nearly a kilobyte, so slots that held them directly would cost each entity four megabytes.
+    // An event is half a kilobyte, so slots that held them directly would cost each entity two megabytes.
     std::vector<std::unique_ptr<DiscoveryEvent>> slots { capacity + 1 };
 
     // While discovery restarts, the old thread and the new one both push.

@@ -158,9 +158,14 @@ void NetworkServiceDiscovery::receiveBeacon()
         google::protobuf::Arena arena (storage.data(), storage.size());
         auto& beacon = *google::protobuf::Arena::CreateMessage<Beacon> (&arena);
 
-        if (! buffer.isEmpty() && beacon.ParseFromArray (bytes.data(), (int) bytes.size())
+        if (buffer.isEmpty())
+            return;
+
+        const auto senderBytes = parseAllButSender (bytes, beacon);
+
+        if ((senderBytes.has_value() || beacon.ParseFromArray (bytes.data(), (int) bytes.size()))
             && isValidBeaconHeader (beacon.header()))
-            handleBeacon (beacon);
+            handleBeacon (beacon, senderBytes);
     }
     catch (const std::exception&)
     {
@@ -168,35 +173,37 @@ void NetworkServiceDiscovery::receiveBeacon()
     }
 }
 
-void NetworkServiceDiscovery::handleBeacon (const Beacon& beacon)
+void NetworkServiceDiscovery::handleBeacon (const Beacon& beacon,
+                                            std::optional<std::span<const std::uint8_t>> senderBytes)
 {
-    const auto isOwn = [this] (const auto& entity) { return entity.identity().uuid_hash() == ownDescription.uuidHash; };
     const auto hasAddressee = beacon.has_welcome() || beacon.has_cando();
 
-    if (isOwn (beacon.header().src()) || (hasAddressee && ! isOwn (beacon.header().dst())))
+    if (hasAddressee && beacon.header().dst().identity().uuid_hash() != ownDescription.uuidHash)
         return;
 
-    auto sender = EntityDescription::fromProto (beacon.header().src());
+    const auto heard = readSender (beacon, senderBytes);
 
-    if (! filter.matches (sender))
+    if (! heard.has_value() || ! heard->isAccepted || heard->description->uuidHash == ownDescription.uuidHash)
         return;
+
+    const auto& sender = heard->description;
 
     switch (beacon.body_case())
     {
-        case Beacon::kHello: return callIfSet (onHello, std::move (sender));
-        case Beacon::kWelcome: return callIfSet (onWelcome, std::move (sender));
-        case Beacon::kPing: return callIfSet (onPing, std::move (sender));
-        case Beacon::kBye: return callIfSet (onBye, std::move (sender));
-        case Beacon::kJoin: return callIfSet (onJoin, std::move (sender), Group::fromProto (beacon.join().group()));
-        case Beacon::kElect: return callIfSet (onElect, std::move (sender), Group::fromProto (beacon.elect().group()));
-        case Beacon::kCanDo: return callIfSet (onCanDo, std::move (sender), Group::fromProto (beacon.cando().group()));
+        case Beacon::kHello: return callIfSet (onHello, sender);
+        case Beacon::kWelcome: return callIfSet (onWelcome, sender);
+        case Beacon::kPing: return callIfSet (onPing, sender);
+        case Beacon::kBye: return callIfSet (onBye, sender);
+        case Beacon::kJoin: return callIfSet (onJoin, sender, Group::fromProto (beacon.join().group()));
+        case Beacon::kElect: return callIfSet (onElect, sender, Group::fromProto (beacon.elect().group()));
+        case Beacon::kCanDo: return callIfSet (onCanDo, sender, Group::fromProto (beacon.cando().group()));
 
         case Beacon::kLeave:
-            return callIfSet (onLeave, std::move (sender), Group::fromProto (beacon.leave().group()),
+            return callIfSet (onLeave, sender, Group::fromProto (beacon.leave().group()),
                               beacon.leave().new_leader_needed());
 
         case Beacon::kLeader:
-            return callIfSet (onLeader, std::move (sender), Group::fromProto (beacon.leader().group()),
+            return callIfSet (onLeader, sender, Group::fromProto (beacon.leader().group()),
                               EntityDescription::fromProto (beacon.leader().group_leader()),
                               fromMessageTime ((std::uint64_t) beacon.leader().election_result_time()));
 
@@ -204,6 +211,31 @@ void NetworkServiceDiscovery::handleBeacon (const Beacon& beacon)
         case Beacon::kShout:
         case Beacon::BODY_NOT_SET: return;
     }
+}
+
+// Every peer pings every second, nearly always with the description it sent the last time.
+std::optional<KnownSenders::Sender>
+NetworkServiceDiscovery::readSender (const Beacon& beacon, std::optional<std::span<const std::uint8_t>> senderBytes)
+{
+    if (! senderBytes.has_value())
+        return describe (beacon.header().src());
+
+    if (const auto* known = knownSenders.find (*senderBytes))
+        return *known;
+
+    proto::ipc::EntityDescriptionV2 message;
+
+    if (! message.ParseFromArray (senderBytes->data(), (int) senderBytes->size()))
+        return {};
+
+    return knownSenders.remember (*senderBytes, describe (message));
+}
+
+KnownSenders::Sender NetworkServiceDiscovery::describe (const proto::ipc::EntityDescriptionV2& sender) const
+{
+    auto description = std::make_shared<const EntityDescription> (EntityDescription::fromProto (sender));
+    const auto isAccepted = filter.matches (*description);
+    return { std::move (description), isAccepted };
 }
 
 //==============================================================================

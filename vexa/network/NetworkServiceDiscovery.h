@@ -2,11 +2,14 @@
 
 #include "vexa/network/DiscoverySettings.h"
 #include "vexa/network/EntityFilter.h"
+#include "vexa/network/KnownSenders.h"
 #include "vexa/network/wire/ReassemblyTable.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
+#include <span>
 
 namespace vexa::network
 {
@@ -53,20 +56,26 @@ public:
     /** Called on the sending thread, once for each datagram that failed, with the size of the whole beacon. */
     std::function<void (const juce::String& host, int port, int bytes)> onSendError;
 
+    /** A sender's description, which serves every beacon that it sends until it changes. */
+    using SenderDescription = std::shared_ptr<const EntityDescription>;
+
     /** These are called on the thread, and are given what was read to keep. Welcome and CanDo count only if they are
         addressed to this entity.
     */
-    std::function<void (EntityDescription sender)> onHello, onWelcome, onPing, onBye;
-    std::function<void (EntityDescription sender, Group)> onJoin, onElect, onCanDo;
-    std::function<void (EntityDescription sender, Group, bool newLeaderNeeded)> onLeave;
-    std::function<void (EntityDescription sender, Group, EntityDescription leader, Timestamp)> onLeader;
+    std::function<void (SenderDescription sender)> onHello, onWelcome, onPing, onBye;
+    std::function<void (SenderDescription sender, Group)> onJoin, onElect, onCanDo;
+    std::function<void (SenderDescription sender, Group, bool newLeaderNeeded)> onLeave;
+    std::function<void (SenderDescription sender, Group, EntityDescription leader, Timestamp)> onLeader;
 
 private:
     void run() override;
     void exitSignalSent() override;
 
     void receiveBeacon();
-    void handleBeacon (const proto::ipc::Beacon& beacon);
+    void handleBeacon (const proto::ipc::Beacon& beacon, std::optional<std::span<const std::uint8_t>> senderBytes);
+    std::optional<KnownSenders::Sender> readSender (const proto::ipc::Beacon& beacon,
+                                                    std::optional<std::span<const std::uint8_t>> senderBytes);
+    KnownSenders::Sender describe (const proto::ipc::EntityDescriptionV2& sender) const;
 
     /** Returns the number of datagrams that failed. */
     int writeDatagrams (const proto::ipc::Beacon& beacon, size_t beaconSize);
@@ -88,6 +97,7 @@ private:
     std::uint16_t sequence = 0;
 
     ReassemblyTable reassemblyTable;
+    KnownSenders knownSenders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NetworkServiceDiscovery)
 };

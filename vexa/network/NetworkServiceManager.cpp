@@ -50,6 +50,34 @@ bool haveTheSameGroups (const EntityDescription& a, const EntityDescription& b)
                                { return x.first == y.first && isTheSameGroup (x.second, y.second); });
 }
 
+bool isTheSameText (const HashedString& a, const HashedString& b)
+{
+    return a.hash == b.hash && a.text == b.text;
+}
+
+/** Equal in every field but the time of hearing, which the table keeps in the timestamp. */
+bool isTheSameDescription (const EntityDescription& a, const EntityDescription& b)
+{
+    const auto isTheSameEndpoint = [] (const auto& x, const auto& y)
+    {
+        return *x == *y && x->owningEntityIdentity.uuid == y->owningEntityIdentity.uuid
+               && x->owningEntityIdentity.timestamp == y->owningEntityIdentity.timestamp;
+    };
+
+    const auto isTheSameLeadership = [] (const auto& x, const auto& y)
+    {
+        return x.first == y.first && x.second.electionTime == y.second.electionTime
+               && isTheSameGroup (x.second.group, y.second.group);
+    };
+
+    return a.uuidHash == b.uuidHash && a.uuid == b.uuid && isTheSameText (a.wrapperType, b.wrapperType)
+           && isTheSameText (a.bundleId, b.bundleId) && isTheSameText (a.productVersion, b.productVersion)
+           && a.kind == b.kind && a.ipAddress == b.ipAddress && a.processId == b.processId
+           && isTheSameText (a.executablePath, b.executablePath)
+           && std::ranges::equal (a.endpoints, b.endpoints, isTheSameEndpoint) && a.properties == b.properties
+           && haveTheSameGroups (a, b) && std::ranges::equal (a.leaderships, b.leaderships, isTheSameLeadership);
+}
+
 /** A live entity's description shares its endpoints, which must not live on in our table, or die on our thread. */
 EntityDescription withPlainEndpoints (EntityDescription description)
 {
@@ -124,7 +152,7 @@ void NetworkServiceManager::installCallbacks (NetworkServiceDiscovery& target)
     target.onCanDo = enqueue (DiscoveryEventType::canDo);
     target.onLeave = enqueue (DiscoveryEventType::leave);
 
-    target.onLeader = [this] (EntityDescription sender, Group group, EntityDescription leader, Timestamp electionTime)
+    target.onLeader = [this] (auto sender, Group group, EntityDescription leader, Timestamp electionTime)
     {
         events.push ({ DiscoveryEventType::leader, std::move (sender), std::move (group), false, std::move (leader),
                        electionTime });
@@ -174,32 +202,34 @@ void NetworkServiceManager::tick()
 
 void NetworkServiceManager::processEvent (DiscoveryEvent event, NetworkServiceDiscovery& running)
 {
+    const auto& sender = *event.sender;
+
     switch (event.type)
     {
         case DiscoveryEventType::hello:
-            addOrRefreshEntity (event.sender);
-            running.sendWelcome (event.sender);
+            addOrRefreshEntity (sender);
+            running.sendWelcome (sender);
             break;
 
         case DiscoveryEventType::join:
-            addOrRefreshEntity (event.sender);
+            addOrRefreshEntity (sender);
             running.sendPing();
-            callListeners (&Listener::entityJoinedGroup, event.sender, event.group);
+            callListeners (&Listener::entityJoinedGroup, sender, event.group);
             break;
 
         case DiscoveryEventType::leave:
             if (event.newLeaderNeeded)
                 startElection (event.group);
 
-            addOrRefreshEntity (event.sender);
-            callListeners (&Listener::entityLeftGroup, event.sender, event.group);
+            addOrRefreshEntity (sender);
+            callListeners (&Listener::entityLeftGroup, sender, event.group);
             break;
 
         case DiscoveryEventType::welcome:
-        case DiscoveryEventType::ping: addOrRefreshEntity (std::move (event.sender)); break;
-        case DiscoveryEventType::bye: removeDepartedPeer (event.sender); break;
-        case DiscoveryEventType::elect: answerElection (event.sender, event.group, running); break;
-        case DiscoveryEventType::canDo: addCandidate (event.sender, event.group); break;
+        case DiscoveryEventType::ping: addOrRefreshEntity (sender); break;
+        case DiscoveryEventType::bye: removeDepartedPeer (sender); break;
+        case DiscoveryEventType::elect: answerElection (sender, event.group, running); break;
+        case DiscoveryEventType::canDo: addCandidate (sender, event.group); break;
         case DiscoveryEventType::leader:
             acceptElectionResult (event.leader.value(), event.group, event.electionTime);
             break;
@@ -207,12 +237,12 @@ void NetworkServiceManager::processEvent (DiscoveryEvent event, NetworkServiceDi
 }
 
 //==============================================================================
-void NetworkServiceManager::addOrRefreshEntity (EntityDescription peer)
+void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
 {
     if (peer == ownDescription || refreshIfUneventful (peer))
         return;
 
-    auto heard = std::move (peer);
+    auto heard = peer;
     heard.timestamp = getCurrentTimestamp();
     std::optional<EntityDescription> before;
 
@@ -246,9 +276,9 @@ void NetworkServiceManager::addOrRefreshEntity (EntityDescription peer)
     adoptGroupProperties (*before, heard);
 }
 
-// Every instance hears every other once a second, nearly always with nothing to index and nothing to tell listeners.
-// Takes what the peer's description holds, only when it returns true.
-bool NetworkServiceManager::refreshIfUneventful (EntityDescription& peer)
+// Every instance hears every other once a second, nearly always with nothing to index and nothing to tell listeners,
+// and with the description that it sent the time before, which then costs no copy.
+bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
 {
     const juce::ScopedLock lock (tablesLock);
     const auto entry = knownEntities.find (peer.uuidHash);
@@ -257,17 +287,17 @@ bool NetworkServiceManager::refreshIfUneventful (EntityDescription& peer)
         return false;
 
     auto& known = entry->second;
+    const auto involvesGroups = ! (knownGroups.empty() && peer.groups.empty() && peer.leaderships.empty());
 
-    if (knownGroups.empty() && peer.groups.empty() && peer.leaderships.empty())
-        known = std::move (peer);
-    else if (isIndexBuilt && haveTheSameGroups (known, peer))
-    {
-        // Equal as they are in every field, the groups just read may take the place of those known.
-        known = std::move (peer);
-        refreshWithTheSameGroups (known);
-    }
-    else
+    if (involvesGroups && ! (isIndexBuilt && haveTheSameGroups (known, peer)))
         return false;
+
+    // Equal as they are in every field, the groups just read may take the place of those known.
+    if (! isTheSameDescription (known, peer))
+        known = peer;
+
+    if (involvesGroups)
+        refreshWithTheSameGroups (known);
 
     known.timestamp = getCurrentTimestamp();
     return true;

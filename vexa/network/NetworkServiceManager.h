@@ -61,7 +61,7 @@ public:
     void announceChange();
 
     /** Takes note of a peer as if it had just been heard from. */
-    void addOrRefreshEntity (EntityDescription peer);
+    void addOrRefreshEntity (const EntityDescription& peer);
 
     /** A copy that is safe to take while an election may be ending. */
     EntityDescription getOwnDescription() const;
@@ -135,7 +135,7 @@ private:
     void reportSendError (const juce::String& host, int port, int bytes);
     void tick() override;
     void processEvent (DiscoveryEvent, NetworkServiceDiscovery&);
-    bool refreshIfUneventful (EntityDescription& peer);
+    bool refreshIfUneventful (const EntityDescription& peer);
     void adoptGroupProperties (const EntityDescription& before, const EntityDescription& after);
     void refreshWithTheSameGroups (const EntityDescription& peer);
     bool adoptGroupIfSpokenFor (const EntityDescription& peer, const Group&);

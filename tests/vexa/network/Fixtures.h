@@ -96,17 +96,17 @@ struct Peer
         : description (std::move (self)),
           discovery (description, lock, settings, EntityFilter::forProcessor (description, "VST3"))
     {
-        discovery.onHello = [this] (const auto& from) { log.add ("hello", from.uuid); };
-        discovery.onWelcome = [this] (const auto& from) { log.add ("welcome", from.uuid); };
-        discovery.onPing = [this] (const auto& from) { log.add ("ping", from.uuid); };
-        discovery.onBye = [this] (const auto& from) { log.add ("bye", from.uuid); };
-        discovery.onJoin = [this] (const auto& from, const auto& group) { log.add ("join", from.uuid, group.uuid); };
-        discovery.onElect = [this] (const auto& from, const auto& group) { log.add ("elect", from.uuid, group.uuid); };
-        discovery.onCanDo = [this] (const auto& from, const auto& group) { log.add ("canDo", from.uuid, group.uuid); };
+        discovery.onHello = [this] (const auto& from) { log.add ("hello", from->uuid); };
+        discovery.onWelcome = [this] (const auto& from) { log.add ("welcome", from->uuid); };
+        discovery.onPing = [this] (const auto& from) { log.add ("ping", from->uuid); };
+        discovery.onBye = [this] (const auto& from) { log.add ("bye", from->uuid); };
+        discovery.onJoin = [this] (const auto& from, const auto& group) { log.add ("join", from->uuid, group.uuid); };
+        discovery.onElect = [this] (const auto& from, const auto& group) { log.add ("elect", from->uuid, group.uuid); };
+        discovery.onCanDo = [this] (const auto& from, const auto& group) { log.add ("canDo", from->uuid, group.uuid); };
         discovery.onLeave = [this] (const auto& from, const auto& group, bool needed)
-        { log.add ("leave", from.uuid, group.uuid, needed); };
+        { log.add ("leave", from->uuid, group.uuid, needed); };
         discovery.onLeader = [this] (const auto& from, const auto& group, const auto& leader, Timestamp time)
-        { log.add ("leader", from.uuid, group.uuid, leader.uuid, time.time_since_epoch().count()); };
+        { log.add ("leader", from->uuid, group.uuid, leader.uuid, time.time_since_epoch().count()); };
     }
 
     NetworkServiceDiscovery* operator->() { return &discovery; }

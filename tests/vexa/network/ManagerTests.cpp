@@ -423,8 +423,8 @@ TEST (NetworkServiceManager, HearsAKnownPeerWithUnchangedGroupsAtTheCostOfItsOwn
                 manager.addOrRefreshEntity (peers.emplace_back (peerWithGroups (number, numGroupsEach)));
         }
 
-        // Pings from each peer in turn, each description handed over for the manager to keep, as discovery hands over
-        // what it has read.
+        // Pings from each peer in turn, each with a description of its own equal to the one known, as discovery hands
+        // on what it has read.
         void hear (int numBeacons)
         {
             std::vector<EntityDescription> heard;
@@ -437,8 +437,8 @@ TEST (NetworkServiceManager, HearsAKnownPeerWithUnchangedGroupsAtTheCostOfItsOwn
             const auto coreTime = coreTimeTakenBy (
                 [&]
                 {
-                    for (auto& peer : heard)
-                        manager.addOrRefreshEntity (std::move (peer));
+                    for (const auto& peer : heard)
+                        manager.addOrRefreshEntity (peer);
                 });
 
             leastCoreTimePerBeacon = std::min (leastCoreTimePerBeacon, coreTime / numBeacons);
@@ -485,12 +485,11 @@ TEST (NetworkServiceManager,
             leastWith = std::min (leastWith, withGroups.hear (pingsPerRound, pingsPerSecond));
         }
 
-        // Reading eight groups off the socket costs half as much again as the whole of a ping without any, and a little
-        // more than as much again on a loaded machine, where pings are read in bursts and what each costs alone falls,
-        // so this leaves room for that alone. A rebuild of the index for each ping would cost eight times as much at
-        // 256 peers.
-        EXPECT_LT (leastWith, leastWithout * 3)
-            << numPeers << " peers, " << leastWithout.count() << " ns a ping without groups";
+        // A sender heard before is known by the bytes of its description, which is neither parsed nor copied again,
+        // so what is left of the groups is the larger datagram and a comparison. A rebuild of the index for each ping
+        // would cost eight times as much at 256 peers, and reading the groups anew about one and a half times.
+        EXPECT_LT (leastWith, leastWithout * 2) << numPeers << " peers: " << leastWith.count()
+                                                << " ns a ping with groups, " << leastWithout.count() << " ns without";
     }
 }
 
@@ -691,14 +690,24 @@ TEST (Groups, FollowAKnownPeerThatChangesThemAsTheyWouldOneHeardForTheFirstTime)
     EXPECT_THAT (names (node->getGroupMembers (drums)), ElementsAre ("2", "3", "5", "node"));
     EXPECT_THAT (names (node->getGroupsOfEntity (three)), testing::UnorderedElementsAre ("drums", "keys"));
 
+    const auto isKeptAsHeard = [&]
+    {
+        auto stored = node->findEntity (three).value();
+        stored.timestamp = three.timestamp;
+        return stored.toProto().SerializeAsString() == three.toProto().SerializeAsString();
+    };
+
     // The same groups, and a leadership claimed.
     three = memberOf (keys, three, Ticks (1));
     EXPECT_THAT (hear (three), IsEmpty());
     EXPECT_EQ (node.leaderOf (keys), "3");
+    EXPECT_TRUE (isKeptAsHeard());
 
-    auto stored = node->findEntity (three).value();
-    stored.timestamp = three.timestamp;
-    EXPECT_EQ (stored.toProto().SerializeAsString(), three.toProto().SerializeAsString());
+    // The same groups and leadership, from another process at another address.
+    three.processId += 1;
+    three.ipAddress[3] = 9;
+    EXPECT_THAT (hear (three), IsEmpty());
+    EXPECT_TRUE (isKeptAsHeard());
 
     // The leader's copy of a group holds over ours, though it says nothing new.
     node->joinGroup (keys);
@@ -919,12 +928,12 @@ TEST (DiscoveryEventQueue, KeepsTheOldestEventsWhenFull)
     auto sender = describe ("sender", 0);
 
     for (sender.uuidHash = 0; sender.uuidHash < 5000; ++sender.uuidHash)
-        queue.push ({ DiscoveryEventType::ping, sender });
+        queue.push ({ DiscoveryEventType::ping, std::make_shared<const EntityDescription> (sender) });
 
     ASSERT_EQ (queue.numReady(), 4095);
 
     for (std::uint64_t hash = 0; hash < 4095; ++hash)
-        ASSERT_EQ (queue.pop().sender.uuidHash, hash);
+        ASSERT_EQ (queue.pop().sender->uuidHash, hash);
 }
 } // namespace
 } // namespace vexa::network

@@ -1,5 +1,8 @@
 #include "tests/vexa/network/Fixtures.h"
+#include "vexa/network/wire/BeaconHeader.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
+
+#include <google/protobuf/util/message_differencer.h>
 
 #include <random>
 #include <thread>
@@ -10,6 +13,7 @@ namespace
 {
 using namespace std::chrono_literals;
 using proto::ipc::Beacon;
+using proto::ipc::Beacon_Header;
 using testing::ElementsAre;
 
 constexpr int first = 1, middle = 0, last = 2;
@@ -150,6 +154,95 @@ TEST (ReassemblyTable, HoldsBoundedMemoryForABoundedTime)
     }
 }
 
+TEST (BeaconHeader, ParsesAllButTheSenderAsAWholeParseWouldOrLeavesItToOne)
+{
+    auto sender = describe ("a", 2);
+    sender.groups[makeGroup ("g").uuidHash] = makeGroup ("g");
+    const auto ping = serialise (pingFrom (sender));
+
+    const auto joined = [] (std::initializer_list<Bytes> parts)
+    {
+        Bytes bytes;
+
+        for (const auto& part : parts)
+            bytes.insert (bytes.end(), part.begin(), part.end());
+
+        return bytes;
+    };
+
+    // A header as a field of a beacon: its tag, its length as a varint, and its contents.
+    const auto asHeader = [] (const Bytes& contents)
+    {
+        Bytes field { 0x0a };
+
+        for (auto length = contents.size(); field.size() == 1 || length > 0; length >>= 7)
+            field.push_back ((std::uint8_t) ((length & 0x7f) | (length > 0x7f ? 0x80 : 0)));
+
+        field.insert (field.end(), contents.begin(), contents.end());
+        return field;
+    };
+
+    Beacon join;
+    *join.mutable_join()->mutable_group() = makeGroup ("g").toProto();
+    const auto header = serialise (pingFrom (sender).header());
+    Beacon_Header senderAlone;
+    *senderAlone.mutable_src() = sender.toProto();
+    auto withoutSender = pingFrom (sender);
+    withoutSender.mutable_header()->clear_src();
+
+    const std::vector<std::tuple<std::string, Bytes, bool>> cases {
+        { "a ping", ping, true },
+        { "a join with its header last", joined ({ serialise (join), asHeader (header) }), true },
+        { "a sender named twice", joined ({ asHeader (joined ({ header, serialise (senderAlone) })) }), false },
+        { "two headers", joined ({ ping, ping }), false },
+        { "no sender", serialise (withoutSender), false },
+        { "cut short", Bytes (ping.begin(), ping.end() - 1), false },
+    };
+
+    for (const auto& [name, bytes, isParsedApart] : cases)
+    {
+        Beacon whole, apart;
+        const auto senderBytes = parseAllButSender (bytes, apart);
+        ASSERT_EQ (senderBytes.has_value(), isParsedApart) << name;
+
+        if (! senderBytes.has_value())
+            continue;
+
+        ASSERT_TRUE (whole.ParseFromArray (bytes.data(), (int) bytes.size())) << name;
+        ASSERT_TRUE (
+            apart.mutable_header()->mutable_src()->ParseFromArray (senderBytes->data(), (int) senderBytes->size()));
+        EXPECT_TRUE (google::protobuf::util::MessageDifferencer::Equals (whole, apart)) << name;
+    }
+}
+
+TEST (KnownSenders, FindsOnlyTheBytesKeptAndHoldsBoundedMemory)
+{
+    KnownSenders senders;
+    const auto description = std::make_shared<const EntityDescription> (describe ("a", 2));
+    const Bytes bytes { 1, 2, 3 };
+    senders.remember (bytes, { description, true });
+
+    ASSERT_NE (senders.find (bytes), nullptr);
+    EXPECT_EQ (senders.find (bytes)->description, description);
+
+    for (const auto& other : { Bytes { 1, 2, 4 }, Bytes { 1, 2 }, Bytes {} })
+        EXPECT_EQ (senders.find (other), nullptr);
+
+    Bytes last;
+
+    for (size_t number = 0; number < 4 * KnownSenders::maxSenders; ++number)
+        senders.remember (last = pattern (number % 3000 + 1, number), { description, false });
+
+    EXPECT_LE (senders.getNumSenders(), KnownSenders::maxSenders);
+    EXPECT_LE (senders.getNumBytesHeld(), KnownSenders::maxBytes);
+    EXPECT_NE (senders.find (last), nullptr);
+
+    const Bytes huge (KnownSenders::maxBytes + 1, 0);
+    senders.remember (huge, { description, true });
+    EXPECT_EQ (senders.find (huge), nullptr);
+    EXPECT_NE (senders.find (last), nullptr);
+}
+
 //==============================================================================
 TEST (NetworkServiceDiscovery, HandsEachKindOfBeaconToItsCallback)
 {
@@ -175,6 +268,37 @@ TEST (NetworkServiceDiscovery, HandsEachKindOfBeaconToItsCallback)
     ASSERT_TRUE (hearer.log.waitFor ("bye a"));
     EXPECT_THAT (hearer.log.get(), ElementsAre ("hello a", "welcome a", "ping a", "join a g", "elect a g", "canDo a g",
                                                 "leader a g other 123456789", "leave a g 1", "bye a"));
+}
+
+TEST (NetworkServiceDiscovery, HandsOnEachDescriptionAsItWasSentWhenASenderChangesItAndBack)
+{
+    Peer hearer (describe ("hearer", 1)), sender (describe ("a", 2));
+    Log heard;
+    hearer->onPing = [&] (const auto& from) { heard.add (from->groups.size(), from->properties.size()); };
+    hearer->startThread();
+
+    auto plain = sender.description, inTwoGroups = plain, withAProperty = plain;
+
+    for (const auto& group : { makeGroup ("g"), makeGroup ("h") })
+        inTwoGroups.groups[group.uuidHash] = group;
+
+    withAProperty.setProperty ("track", std::string ("Kick"));
+    std::vector<std::string> expected;
+
+    for (const auto* next : { &plain, &inTwoGroups, &inTwoGroups, &plain, &withAProperty, &inTwoGroups })
+    {
+        {
+            const juce::ScopedWriteLock lock (sender.lock);
+            sender.description = *next;
+        }
+
+        // One at a time, since a datagram may overtake another.
+        expected.push_back (std::to_string (next->groups.size()) + " " + std::to_string (next->properties.size()));
+        sender->sendPing();
+        ASSERT_TRUE (heard.waitFor (expected.back(), (int) std::ranges::count (expected, expected.back())));
+    }
+
+    EXPECT_EQ (heard.get(), expected);
 }
 
 TEST (NetworkServiceDiscovery, IgnoresStrangersOtherProtocolsAndOtherAddresses)

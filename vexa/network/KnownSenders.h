@@ -1,0 +1,55 @@
+#pragma once
+
+#include "vexa/core/EntityDescription.h"
+
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace vexa::network
+{
+/** The senders of the beacons heard lately, each kept by the bytes that describe it, so that a beacon from a sender
+    whose description has not changed costs neither a parse nor a description made anew. For one thread.
+
+    Any program on the machine can send to us, so what is kept is bounded in number and in bytes. Past a bound, others
+    make room, and a sender that is not found is read again.
+*/
+class KnownSenders
+{
+public:
+    static constexpr std::size_t maxSenders = 512;
+    static constexpr std::size_t maxBytes = 512 * 1024;
+
+    struct Sender
+    {
+        std::shared_ptr<const EntityDescription> description;
+
+        /** Whether discovery's filter lets its beacons through. */
+        bool isAccepted;
+    };
+
+    /** The sender that these bytes describe, or null if it is not kept. */
+    const Sender* find (std::span<const std::uint8_t> bytes) const;
+
+    /** Keeps a sender by the bytes that describe it, unless they pass the bound alone, and returns it. */
+    Sender remember (std::span<const std::uint8_t> bytes, Sender sender);
+
+    std::size_t getNumSenders() const noexcept { return senders.size(); }
+    std::size_t getNumBytesHeld() const noexcept { return numBytesHeld; }
+
+private:
+    struct Kept
+    {
+        std::vector<std::uint8_t> bytes;
+        Sender sender;
+    };
+
+    using Map = std::unordered_map<std::uint64_t, Kept>;
+
+    void forget (Map::iterator);
+
+    Map senders;
+    std::size_t numBytesHeld = 0;
+};
+} // namespace vexa::network
