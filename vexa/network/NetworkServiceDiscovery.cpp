@@ -225,7 +225,7 @@ NetworkServiceDiscovery::readSender (const Beacon& beacon, std::optional<std::sp
 
     proto::ipc::EntityDescriptionV2 message;
 
-    if (! message.ParseFromArray (senderBytes->data(), (int) senderBytes->size()))
+    if (! parseSender (*senderBytes, message))
         return {};
 
     return knownSenders.remember (*senderBytes, describe (message));

@@ -60,6 +60,57 @@ Bytes asDatagram (const Beacon& beacon)
     return cut (serialise (beacon)).at (0);
 }
 
+Bytes joined (std::initializer_list<Bytes> parts)
+{
+    Bytes bytes;
+
+    for (const auto& part : parts)
+        bytes.insert (bytes.end(), part.begin(), part.end());
+
+    return bytes;
+}
+
+/** In as many bytes as it takes, or in more, as no serialiser writes it but any program may. */
+Bytes varint (std::uint64_t value, size_t size = 1)
+{
+    Bytes bytes;
+
+    for (size_t shift = 0; bytes.size() < size || (shift < 64 && value >> shift > 0); shift += 7)
+        bytes.push_back ((std::uint8_t) (shift < 64 ? value >> shift & 0x7f : 0));
+
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        bytes[i] |= 0x80;
+
+    return bytes;
+}
+
+Bytes field (std::uint64_t tag, const Bytes& contents)
+{
+    return joined ({ varint (tag), varint (contents.size()), contents });
+}
+
+/** Unknown groups, each within the one before, which a parse counts against its limit on nesting. */
+Bytes nestedGroups (size_t depth)
+{
+    Bytes bytes (depth, 3 << 3 | 3);
+    bytes.insert (bytes.end(), depth, 3 << 3 | 4);
+    return bytes;
+}
+
+constexpr std::uint64_t headerTag = 1 << 3 | 2, senderTag = 5 << 3 | 2;
+
+/** A ping whose header has its length written in so many bytes, and whose sender ends in groups nested so deep. */
+Bytes oddPing (const EntityDescription& sender, size_t headerLengthSize, size_t groupDepthInSender)
+{
+    auto beacon = pingFrom (sender);
+    beacon.mutable_header()->clear_src();
+    const auto senderField =
+        field (senderTag, joined ({ serialise (sender.toProto()), nestedGroups (groupDepthInSender) }));
+    const auto header = joined ({ serialise (beacon.header()), senderField });
+    beacon.clear_header();
+    return joined ({ varint (headerTag), varint (header.size(), headerLengthSize), header, serialise (beacon) });
+}
+
 //==============================================================================
 TEST (Fragments, AreSealedWithCrc16Umts)
 {
@@ -160,28 +211,6 @@ TEST (BeaconHeader, ParsesAllButTheSenderAsAWholeParseWouldOrLeavesItToOne)
     sender.groups[makeGroup ("g").uuidHash] = makeGroup ("g");
     const auto ping = serialise (pingFrom (sender));
 
-    const auto joined = [] (std::initializer_list<Bytes> parts)
-    {
-        Bytes bytes;
-
-        for (const auto& part : parts)
-            bytes.insert (bytes.end(), part.begin(), part.end());
-
-        return bytes;
-    };
-
-    // A header as a field of a beacon: its tag, its length as a varint, and its contents.
-    const auto asHeader = [] (const Bytes& contents)
-    {
-        Bytes field { 0x0a };
-
-        for (auto length = contents.size(); field.size() == 1 || length > 0; length >>= 7)
-            field.push_back ((std::uint8_t) ((length & 0x7f) | (length > 0x7f ? 0x80 : 0)));
-
-        field.insert (field.end(), contents.begin(), contents.end());
-        return field;
-    };
-
     Beacon join;
     *join.mutable_join()->mutable_group() = makeGroup ("g").toProto();
     const auto header = serialise (pingFrom (sender).header());
@@ -190,28 +219,75 @@ TEST (BeaconHeader, ParsesAllButTheSenderAsAWholeParseWouldOrLeavesItToOne)
     auto withoutSender = pingFrom (sender);
     withoutSender.mutable_header()->clear_src();
 
-    const std::vector<std::tuple<std::string, Bytes, bool>> cases {
-        { "a ping", ping, true },
-        { "a join with its header last", joined ({ serialise (join), asHeader (header) }), true },
-        { "a sender named twice", joined ({ asHeader (joined ({ header, serialise (senderAlone) })) }), false },
-        { "two headers", joined ({ ping, ping }), false },
-        { "no sender", serialise (withoutSender), false },
-        { "cut short", Bytes (ping.begin(), ping.end() - 1), false },
+    Beacon justPing;
+    justPing.mutable_ping();
+    const auto body = serialise (justPing), headerAlone = serialise (withoutSender.header()),
+               description = serialise (sender.toProto());
+    constexpr auto above32Bits = 1ull << 32;
+
+    const auto withHeaderField = [&] (const Bytes& tag, const Bytes& length) {
+        return joined ({ tag, length, header, body });
     };
 
-    for (const auto& [name, bytes, isParsedApart] : cases)
+    const auto withSenderField = [&] (const Bytes& tag, const Bytes& length) {
+        return joined ({ field (headerTag, joined ({ headerAlone, tag, length, description })), body });
+    };
+
+    const auto withGroups = [&] (size_t depthInHeader, size_t depthInSender)
+    {
+        const auto senderField = field (senderTag, joined ({ description, nestedGroups (depthInSender) }));
+        return joined (
+            { field (headerTag, joined ({ headerAlone, nestedGroups (depthInHeader), senderField })), body });
+    };
+
+    // Name, bytes, whether they are taken apart, whether a whole parse reads them.
+    const std::vector<std::tuple<std::string, Bytes, bool, bool>> cases {
+        { "a ping", ping, true, true },
+        { "a join with its header last", joined ({ serialise (join), field (headerTag, header) }), true, true },
+        { "a sender named twice", joined ({ field (headerTag, joined ({ header, serialise (senderAlone) })) }), false,
+          true },
+        { "two headers", joined ({ ping, ping }), false, true },
+        { "no sender", serialise (withoutSender), false, true },
+        { "cut short", Bytes (ping.begin(), ping.end() - 1), false, false },
+
+        { "a header tag in five bytes, with bits above the 32nd",
+          withHeaderField (varint (headerTag | above32Bits, 5), varint (header.size())), true, true },
+        { "a header length in five bytes", withHeaderField (varint (headerTag), varint (header.size(), 5)), true,
+          true },
+        { "a header length in six bytes", withHeaderField (varint (headerTag), varint (header.size(), 6)), false,
+          false },
+        { "a header length in five bytes, with bits above the 32nd",
+          withHeaderField (varint (headerTag), varint (header.size() | above32Bits, 5)), false, false },
+        { "a sender tag in five bytes", withSenderField (varint (senderTag, 5), varint (description.size())), true,
+          true },
+        { "a sender tag in six bytes", withSenderField (varint (senderTag, 6), varint (description.size())), false,
+          false },
+        { "a sender length in six bytes", withSenderField (varint (senderTag), varint (description.size(), 6)), false,
+          false },
+        { "a sender length in five bytes, with bits above the 32nd",
+          withSenderField (varint (senderTag), varint (description.size() | above32Bits, 5)), false, false },
+
+        { "groups 98 deep in the sender", withGroups (0, 98), true, true },
+        { "groups 99 deep in the sender", withGroups (0, 99), true, false },
+        { "groups 99 deep in the header", withGroups (99, 0), true, true },
+        { "groups 100 deep in the header", withGroups (100, 0), false, false },
+    };
+
+    for (const auto& [name, bytes, isParsedApart, isBeacon] : cases)
     {
         Beacon whole, apart;
+        EXPECT_EQ (whole.ParseFromArray (bytes.data(), (int) bytes.size()), isBeacon) << name;
+
         const auto senderBytes = parseAllButSender (bytes, apart);
-        ASSERT_EQ (senderBytes.has_value(), isParsedApart) << name;
+        EXPECT_EQ (senderBytes.has_value(), isParsedApart) << name;
 
         if (! senderBytes.has_value())
             continue;
 
-        ASSERT_TRUE (whole.ParseFromArray (bytes.data(), (int) bytes.size())) << name;
-        ASSERT_TRUE (
-            apart.mutable_header()->mutable_src()->ParseFromArray (senderBytes->data(), (int) senderBytes->size()));
-        EXPECT_TRUE (google::protobuf::util::MessageDifferencer::Equals (whole, apart)) << name;
+        EXPECT_EQ (parseSender (*senderBytes, *apart.mutable_header()->mutable_src()), isBeacon) << name;
+
+        if (isBeacon)
+            EXPECT_TRUE (google::protobuf::util::MessageDifferencer::Equals (whole, apart)) << name;
     }
 }
 
@@ -332,6 +408,22 @@ TEST (NetworkServiceDiscovery, IgnoresStrangersOtherProtocolsAndOtherAddresses)
     EXPECT_THAT (hearer.log.get(), ElementsAre ("ping friend"));
 }
 
+TEST (NetworkServiceDiscovery, HearsABeaconOnlyWhereAWholeParseReadsIt)
+{
+    Peer hearer (describe ("hearer", 1));
+    hearer->startThread();
+
+    RawSender raw;
+    raw.send (cut (oddPing (describe ("five", 2), 5, 0)).at (0));
+    raw.send (cut (oddPing (describe ("six", 3), 6, 0)).at (0));
+    raw.send (cut (oddPing (describe ("shallow", 4), 1, 98)).at (0));
+    raw.send (cut (oddPing (describe ("deep", 5), 1, 99)).at (0));
+    raw.send (asDatagram (pingFrom (describe ("friend", 6))));
+
+    ASSERT_TRUE (hearer.log.waitFor ("ping friend"));
+    EXPECT_THAT (hearer.log.get(), ElementsAre ("ping five", "ping shallow", "ping friend"));
+}
+
 TEST (NetworkServiceDiscovery, StopsWithoutWaitingAndWithOneByeAsItsLastWord)
 {
     auto settings = testSettings();
@@ -424,6 +516,36 @@ std::vector<Beacon> makeValidBeacons (const EntityDescription& addressee, const 
     return beacons;
 }
 
+/** Mostly in as few bytes as it takes, else in up to ten, or in five with bits above the 32nd. */
+Bytes oddVarint (std::uint64_t value, std::mt19937& random)
+{
+    switch (random() % 8)
+    {
+        case 0: return varint (value | (std::uint64_t) (1 + random() % 7) << 32, 5);
+        case 1:
+        case 2: return varint (value, 1 + random() % 10);
+        default: return varint (value);
+    }
+}
+
+/** Writes the tags and lengths of the header and its sender in odd ways, at times with groups nested nearly as deep as
+    a parse allows, and puts the header first or last. */
+Bytes serialiseOddly (const Beacon& beacon, std::mt19937& random)
+{
+    auto rest = beacon;
+    rest.clear_header();
+    auto headerAlone = beacon.header();
+    headerAlone.clear_src();
+
+    const auto groups = [&] { return random() % 16 == 0 ? nestedGroups (96 + random() % 6) : Bytes {}; };
+    const auto description = joined ({ serialise (beacon.header().src()), groups() });
+    const auto header = joined ({ groups(), serialise (headerAlone), oddVarint (senderTag, random),
+                                  oddVarint (description.size(), random), description });
+    const auto headerField = joined ({ oddVarint (headerTag, random), oddVarint (header.size(), random), header });
+
+    return random() % 4 == 0 ? joined ({ serialise (rest), headerField }) : joined ({ headerField, serialise (rest) });
+}
+
 TEST (HostileBytes, MutatedDatagramsLeaveAManagerWorking)
 {
     const google::protobuf::LogSilencer complaintsAboutUtf8;
@@ -462,6 +584,42 @@ TEST (HostileBytes, MutatedDatagramsLeaveAManagerWorking)
         [&] { return victim->findEntity (newcomer.description) && newcomer->findEntity (victim.description); }));
     EXPECT_NO_THROW (victim->findGroupByName ("absent"));
     EXPECT_TRUE (proto::state::ServiceDiscoveryV2().ParseFromString (victim->getState().SerializeAsString()));
+}
+
+TEST (BeaconHeader, AgreesWithAWholeParseOnMutatedBeacons)
+{
+    const google::protobuf::LogSilencer complaintsAboutUtf8;
+    std::mt19937 random (2026);
+    const auto beacons = makeValidBeacons (describe ("addressee", 1), makeGroup ("g"));
+    int numTakenApart = 0, numAcceptedOnlyApart = 0, numRejectedOnlyApart = 0, numReadDifferently = 0;
+
+    for (int i = 0; i < 5000; ++i)
+    {
+        auto bytes = serialiseOddly (beacons[random() % beacons.size()], random);
+
+        if (random() % 2 == 0)
+            mutate (bytes, random);
+
+        Beacon whole, apart;
+        const auto isBeacon = whole.ParseFromArray (bytes.data(), (int) bytes.size());
+        const auto senderBytes = parseAllButSender (bytes, apart);
+
+        if (! senderBytes.has_value())
+            continue;
+
+        ++numTakenApart;
+        const auto isRead = parseSender (*senderBytes, *apart.mutable_header()->mutable_src());
+        numAcceptedOnlyApart += isRead && ! isBeacon;
+        numRejectedOnlyApart += isBeacon && ! isRead;
+        numReadDifferently += isRead && isBeacon && apart.SerializeAsString() != whole.SerializeAsString();
+    }
+
+    EXPECT_EQ (numAcceptedOnlyApart, 0);
+    EXPECT_EQ (numRejectedOnlyApart, 0);
+    EXPECT_EQ (numReadDifferently, 0);
+
+    // Else the comparison would say little.
+    EXPECT_GT (numTakenApart, 1500);
 }
 } // namespace
 } // namespace vexa::network
