@@ -12,10 +12,21 @@ std::uint64_t hashOf (std::span<const std::uint8_t> bytes) noexcept
 }
 } // namespace
 
-const KnownSenders::Sender* KnownSenders::find (std::span<const std::uint8_t> bytes) const
+KnownSenders::KnownSenders()
 {
-    const auto kept = senders.find (hashOf (bytes));
-    return kept != senders.end() && std::ranges::equal (kept->second.bytes, bytes) ? &kept->second.sender : nullptr;
+    // Once and for all, so that keeping a sender never rehashes.
+    index.reserve (maxSenders);
+}
+
+const KnownSenders::Sender* KnownSenders::find (std::span<const std::uint8_t> bytes)
+{
+    const auto entry = index.find (hashOf (bytes));
+
+    if (entry == index.end() || ! std::ranges::equal (entry->second->bytes, bytes))
+        return nullptr;
+
+    recency.splice (recency.begin(), recency, entry->second);
+    return &entry->second->sender;
 }
 
 KnownSenders::Sender KnownSenders::remember (std::span<const std::uint8_t> bytes, Sender sender)
@@ -25,20 +36,25 @@ KnownSenders::Sender KnownSenders::remember (std::span<const std::uint8_t> bytes
 
     const auto hash = hashOf (bytes);
 
-    if (const auto sameHash = senders.find (hash); sameHash != senders.end())
-        forget (sameHash);
+    if (const auto sameHash = index.find (hash); sameHash != index.end())
+        forget (sameHash->second);
 
-    while (senders.size() >= maxSenders || numBytesHeld + bytes.size() > maxBytes)
-        forget (senders.begin());
+    while (index.size() >= maxSenders || numBytesHeld + bytes.size() > maxBytes)
+        forget (std::prev (recency.end()));
 
+    // Made apart and then moved in, so that a failed allocation leaves the cache as it was.
+    Recency kept;
+    kept.push_back ({ hash, { bytes.begin(), bytes.end() }, sender });
+    index.emplace (hash, kept.begin());
+    recency.splice (recency.begin(), kept);
     numBytesHeld += bytes.size();
-    senders.emplace (hash, Kept { { bytes.begin(), bytes.end() }, sender });
     return sender;
 }
 
-void KnownSenders::forget (Map::iterator kept)
+void KnownSenders::forget (Recency::iterator kept)
 {
-    numBytesHeld -= kept->second.bytes.size();
-    senders.erase (kept);
+    numBytesHeld -= kept->bytes.size();
+    index.erase (kept->hash);
+    recency.erase (kept);
 }
 } // namespace vexa::network

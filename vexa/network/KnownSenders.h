@@ -2,6 +2,7 @@
 
 #include "vexa/core/EntityDescription.h"
 
+#include <list>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -12,8 +13,8 @@ namespace vexa::network
 /** The senders of the beacons heard lately, each kept by the bytes that describe it, so that a beacon from a sender
     whose description has not changed costs neither a parse nor a description made anew. For one thread.
 
-    Any program on the machine can send to us, so what is kept is bounded in number and in bytes. Past a bound, others
-    make room, and a sender that is not found is read again.
+    Any program on the machine can send to us, so what is kept is bounded in number and in bytes. Past a bound, the
+    sender heard least lately makes room, and a sender that is not found is read again.
 */
 class KnownSenders
 {
@@ -29,27 +30,34 @@ public:
         bool isAccepted;
     };
 
-    /** The sender that these bytes describe, or null if it is not kept. */
-    const Sender* find (std::span<const std::uint8_t> bytes) const;
+    KnownSenders();
+
+    /** The sender that these bytes describe, or null if it is not kept. Counts as hearing from it, and allocates
+        nothing.
+    */
+    const Sender* find (std::span<const std::uint8_t> bytes);
 
     /** Keeps a sender by the bytes that describe it, unless they pass the bound alone, and returns it. */
     Sender remember (std::span<const std::uint8_t> bytes, Sender sender);
 
-    std::size_t getNumSenders() const noexcept { return senders.size(); }
+    std::size_t getNumSenders() const noexcept { return index.size(); }
     std::size_t getNumBytesHeld() const noexcept { return numBytesHeld; }
 
 private:
     struct Kept
     {
+        std::uint64_t hash;
         std::vector<std::uint8_t> bytes;
         Sender sender;
     };
 
-    using Map = std::unordered_map<std::uint64_t, Kept>;
+    /** The most lately heard first. */
+    using Recency = std::list<Kept>;
 
-    void forget (Map::iterator);
+    void forget (Recency::iterator);
 
-    Map senders;
+    Recency recency;
+    std::unordered_map<std::uint64_t, Recency::iterator> index;
     std::size_t numBytesHeld = 0;
 };
 } // namespace vexa::network

@@ -243,6 +243,79 @@ TEST (KnownSenders, FindsOnlyTheBytesKeptAndHoldsBoundedMemory)
     EXPECT_NE (senders.find (last), nullptr);
 }
 
+/** A description as a peer sends it and as discovery reads it back. */
+struct SentDescription
+{
+    explicit SentDescription (const proto::ipc::EntityDescriptionV2& message)
+        : bytes (serialise (message)),
+          description (std::make_shared<const EntityDescription> (EntityDescription::fromProto (message)))
+    {}
+
+    explicit SentDescription (const EntityDescription& sent) : SentDescription (sent.toProto()) {}
+
+    Bytes bytes;
+    std::shared_ptr<const EntityDescription> description;
+};
+
+TEST (KnownSenders, KeepFindingTheCurrentSendersAfterABurstOfOthersAndWhileOthersComeAndGo)
+{
+    constexpr int numPeers = 16, rounds = 50, pingsBetweenChanges = 5, othersPerRound = 64;
+    constexpr double leastShareFound = 0.95;
+
+    // Each in two forms, between which half of them change every few pings, as a peer does when its track is renamed.
+    std::vector<std::array<SentDescription, 2>> peers;
+
+    for (int number = 0; number < numPeers; ++number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        auto renamed = describe (uuid.text, uuid.hash);
+        renamed.setProperty ("track", std::string ("Kick"));
+        peers.push_back ({ SentDescription (describe (uuid.text, uuid.hash)), SentDescription (renamed) });
+    }
+
+    KnownSenders senders;
+
+    // As discovery hears a sender: returns whether it was found.
+    const auto hear = [&] (const SentDescription& sent, bool isAccepted)
+    {
+        if (senders.find (sent.bytes) != nullptr)
+            return true;
+
+        senders.remember (sent.bytes, { sent.description, isAccepted });
+        return false;
+    };
+
+    // Of another program, each heard once.
+    int numOthers = 0;
+
+    const auto hearOthers = [&] (int count)
+    {
+        for (const auto end = numOthers + count; numOthers < end; ++numOthers)
+        {
+            const HashedString uuid ("other " + std::to_string (numOthers));
+            auto other = describe (uuid.text, uuid.hash);
+            other.bundleId = "another";
+            hear (SentDescription (other), false);
+        }
+    };
+
+    hearOthers ((int) KnownSenders::maxSenders);
+    int numFound = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (int number = 0; number < numPeers; ++number)
+        {
+            const auto form = number % 2 == 1 ? round / pingsBetweenChanges % 2 : 0;
+            numFound += hear (peers[(size_t) number][(size_t) form], true);
+        }
+
+        hearOthers (othersPerRound);
+    }
+
+    EXPECT_GE ((double) numFound / (numPeers * rounds), leastShareFound);
+}
+
 //==============================================================================
 TEST (NetworkServiceDiscovery, HandsEachKindOfBeaconToItsCallback)
 {
