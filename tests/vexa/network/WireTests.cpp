@@ -1,3 +1,4 @@
+#include "tests/support/AllocationCounter.h"
 #include "tests/vexa/network/Fixtures.h"
 #include "vexa/network/wire/BeaconHeader.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
@@ -257,6 +258,89 @@ struct SentDescription
     std::shared_ptr<const EntityDescription> description;
 };
 
+TEST (KnownSenders, HoldNoMoreHeapThanTheyReckonAndTheirBoundWhateverTheSendersDescribe)
+{
+    using Message = proto::ipc::EntityDescriptionV2;
+
+    // For freed blocks that the allocator keeps for reuse, which count as held.
+    constexpr std::ptrdiff_t margin = 64 * 1024;
+    const std::string longText (100, 'x');
+
+    const std::vector<std::pair<std::string, std::function<void (EntityDescription&, Message&)>>> shapes {
+        { "nothing more", [] (auto&, auto&) {} },
+        { "endpoints that say nothing",
+          [] (auto&, auto& message)
+          {
+              for (int endpoint = 0; endpoint < 300; ++endpoint)
+                  message.add_endpoints();
+          } },
+        { "endpoints with long texts",
+          [&] (auto& sender, auto&)
+          {
+              for (int endpoint = 0; endpoint < 20; ++endpoint)
+                  sender.endpoints.push_back (std::make_shared<EndpointDescription> (
+                      EndpointType::remote, longText, longText, Identity (HashedString (longText))));
+          } },
+        { "long texts",
+          [&] (auto& sender, auto&)
+          {
+              for (int property = 0; property < 20; ++property)
+                  sender.setProperty (longText + std::to_string (property), longText);
+          } },
+        { "lists",
+          [&] (auto& sender, auto&)
+          {
+              sender.setProperty ("texts", std::vector (20, longText));
+              sender.setProperty ("numbers", std::vector (100, 1.0f));
+              sender.setProperty ("integers", std::vector (100, 1));
+              sender.setProperty ("switches", std::vector (100, std::byte { 1 }));
+          } },
+        { "groups and leaderships",
+          [&] (auto& sender, auto&)
+          {
+              for (int number = 0; number < 20; ++number)
+              {
+                  auto group = makeGroup (longText + std::to_string (number));
+                  group.setProperty (Group::nameProperty, longText);
+                  sender.groups[group.uuidHash] = group;
+                  sender.leaderships[group.uuidHash] = { Timestamp(), group };
+              }
+          } },
+    };
+
+    for (const auto& [shape, addTo] : shapes)
+    {
+        for (const bool isAccepted : { true, false })
+        {
+            // What the cache does not keep of these is freed before the heap is measured.
+            const auto heapBefore = (std::ptrdiff_t) test::liveHeapBytes();
+            KnownSenders senders;
+            std::weak_ptr<const EntityDescription> lastDescription;
+
+            for (int number = 0; number < (int) (2 * KnownSenders::maxSenders); ++number)
+            {
+                const HashedString uuid ("sender " + std::to_string (number));
+                auto sender = describe (uuid.text, uuid.hash);
+                Message message;
+                addTo (sender, message);
+                message.MergeFrom (sender.toProto());
+
+                SentDescription sent (message);
+                lastDescription = sent.description;
+                senders.remember (sent.bytes, { std::move (sent.description), isAccepted });
+            }
+
+            const auto heapGrowth = (std::ptrdiff_t) test::liveHeapBytes() - heapBefore;
+            const auto reckoned = (std::ptrdiff_t) senders.getNumBytesHeld();
+            EXPECT_LE (heapGrowth, reckoned + margin) << shape << ", accepted " << isAccepted;
+            EXPECT_LE (reckoned, (std::ptrdiff_t) KnownSenders::maxBytes) << shape << ", accepted " << isAccepted;
+
+            // Of a sender turned away, only the verdict is worth keeping.
+            EXPECT_EQ (lastDescription.expired(), ! isAccepted) << shape;
+        }
+    }
+}
+
 TEST (KnownSenders, KeepFindingTheCurrentSendersAfterABurstOfOthersAndWhileOthersComeAndGo)
 {
     constexpr int numPeers = 16, rounds = 50, pingsBetweenChanges = 5, othersPerRound = 64;
@@ -403,6 +487,71 @@ TEST (NetworkServiceDiscovery, IgnoresStrangersOtherProtocolsAndOtherAddresses)
 
     ASSERT_TRUE (hearer.log.waitFor ("ping friend"));
     EXPECT_THAT (hearer.log.get(), ElementsAre ("ping friend"));
+}
+
+TEST (NetworkServiceDiscovery, HoldsNoMoreForTheSendersItHasHeardThanItsCacheMay)
+{
+    constexpr int numSendersEach = 600, numEmptyEndpoints = 400;
+    // For freed blocks that the allocator keeps for reuse, which count as held.
+    constexpr std::ptrdiff_t margin = 256 * 1024;
+
+    // Of our product and of another, each in two datagrams, with endpoints that cost three bytes each there and sixty
+    // times as much on the heap.
+    std::vector<std::vector<Bytes>> pings;
+
+    for (int number = 0; number < numSendersEach; ++number)
+    {
+        for (const auto* product : { "bundle", "another" })
+        {
+            const HashedString uuid ("sender " + std::to_string (number));
+            auto sender = describe (uuid.text, uuid.hash);
+            sender.bundleId = product;
+            auto ping = pingFrom (sender);
+
+            for (int endpoint = 0; endpoint < numEmptyEndpoints; ++endpoint)
+                ping.mutable_header()->mutable_src()->add_endpoints();
+
+            pings.push_back (cut (serialise (ping), (std::uint16_t) pings.size()));
+        }
+    }
+
+    Peer hearer (describe ("hearer", 1));
+    std::atomic<int> numMarkersHeard = 0;
+    hearer->onPing = [&] (const auto& from) { numMarkersHeard += from->uuid == "marker" ? 1 : 0; };
+    hearer->startThread();
+
+    RawSender raw;
+    const auto marker = asDatagram (pingFrom (describe ("marker", 2)));
+
+    // Once the marker is heard, so is all that was sent before it. Sent again until then, since it may be lost.
+    const auto hearMarker = [&]
+    {
+        const auto heardBefore = numMarkersHeard.load();
+
+        return waitUntil (
+            [&]
+            {
+                raw.send (marker);
+                return numMarkersHeard > heardBefore;
+            });
+    };
+
+    ASSERT_TRUE (hearMarker());
+    const auto heapBefore = (std::ptrdiff_t) test::liveHeapBytes();
+
+    for (size_t number = 0; number < pings.size(); ++number)
+    {
+        for (const auto& datagram : pings[number])
+            raw.send (datagram);
+
+        // A few at a time, which the socket has room for.
+        if (number % 16 == 15)
+            ASSERT_TRUE (hearMarker());
+    }
+
+    ASSERT_TRUE (hearMarker());
+    const auto heapGrowth = (std::ptrdiff_t) test::liveHeapBytes() - heapBefore;
+    EXPECT_LT (heapGrowth, (std::ptrdiff_t) KnownSenders::maxBytes + margin);
 }
 
 TEST (NetworkServiceDiscovery, StopsWithoutWaitingAndWithOneByeAsItsLastWord)
