@@ -554,6 +554,77 @@ TEST (NetworkServiceDiscovery, HoldsNoMoreForTheSendersItHasHeardThanItsCacheMay
     EXPECT_LT (heapGrowth, (std::ptrdiff_t) KnownSenders::maxBytes + margin);
 }
 
+TEST (NetworkServiceDiscovery, HearsASenderItKnowsWithoutAllocatingForItsDescriptionHoweverMuchItSays)
+{
+    constexpr int numSendersEach = 128, rounds = 3;
+    // The socket hands over the address of each datagram's sender as a text of its own.
+    constexpr std::size_t mostAllocationsPerKnownSender = 1;
+
+    auto settings = testSettings();
+    settings.pingIntervalMs = 3'600'000; // What the hearer allocates for its own pings would count against others.
+    Peer hearer (describe ("hearer", 1), settings), forger (describe ("forger", 2), settings);
+
+    // Half of them say much more than the others, in one datagram still, since a beacon in several is put together on
+    // the heap.
+    std::vector<EntityDescription> senders;
+
+    for (int number = 0; number < numSendersEach; ++number)
+    {
+        const HashedString plain ("plain " + std::to_string (number)), rich ("rich " + std::to_string (number));
+        senders.push_back (describe (plain.text, plain.hash));
+        auto& sender = senders.emplace_back (describe (rich.text, rich.hash));
+        sender.setProperty ("track", std::string ("Kick drum, close microphone"));
+
+        for (int group = 0; group < 8; ++group)
+            sender.groups.emplace (makeGroup (rich.text + " group " + std::to_string (group)).uuidHash,
+                                   makeGroup (rich.text + " group " + std::to_string (group)));
+    }
+
+    ASSERT_LT (serialise (pingFrom (senders.back())).size(), FragmentHeader::maxPayloadSize);
+
+    // Counted on the hearer's thread, from the end of one callback to the end of the next.
+    std::optional<test::AllocationCounter> sinceLastPing;
+    std::vector<std::size_t> allocations;
+    allocations.reserve (senders.size() * rounds + 1);
+    std::atomic<std::size_t> numHeard = 0;
+
+    hearer->onPing = [&] (const auto&)
+    {
+        allocations.push_back (sinceLastPing.has_value() ? sinceLastPing->count() : 0);
+        sinceLastPing.emplace();
+        ++numHeard;
+    };
+
+    hearer->startThread();
+
+    // One at a time, so that each count holds one ping and nothing else.
+    const auto ping = [&] (const EntityDescription& sender)
+    {
+        {
+            const juce::ScopedWriteLock lock (forger.lock);
+            forger.description = sender;
+        }
+
+        const auto heardBefore = numHeard.load();
+        forger->sendPing();
+        return waitUntil ([&] { return numHeard > heardBefore; });
+    };
+
+    ASSERT_TRUE (ping (describe ("first", 3)));
+
+    for (int round = 0; round < rounds; ++round)
+        for (const auto& sender : senders)
+            ASSERT_TRUE (ping (sender)) << sender.uuid;
+
+    hearer->stopThread (-1);
+
+    // The first round reads each sender, and shows that the counts see the hearer's work.
+    const auto firstRound = std::span (allocations).subspan (1, senders.size());
+    const auto laterRounds = std::span (allocations).subspan (1 + senders.size());
+    EXPECT_GT (std::ranges::min (firstRound), mostAllocationsPerKnownSender);
+    EXPECT_LE (std::ranges::max (laterRounds), mostAllocationsPerKnownSender);
+}
+
 TEST (NetworkServiceDiscovery, StopsWithoutWaitingAndWithOneByeAsItsLastWord)
 {
     auto settings = testSettings();
