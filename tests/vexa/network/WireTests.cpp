@@ -1,3 +1,4 @@
+#include "tests/support/AllocationCounter.h"
 #include "tests/vexa/network/Fixtures.h"
 #include "vexa/network/wire/BeaconHeader.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
@@ -319,6 +320,162 @@ TEST (KnownSenders, FindsOnlyTheBytesKeptAndHoldsBoundedMemory)
     EXPECT_NE (senders.find (last), nullptr);
 }
 
+/** A description as a peer sends it and as discovery reads it back. */
+struct SentDescription
+{
+    explicit SentDescription (const proto::ipc::EntityDescriptionV2& message)
+        : bytes (serialise (message)),
+          description (std::make_shared<const EntityDescription> (EntityDescription::fromProto (message)))
+    {}
+
+    explicit SentDescription (const EntityDescription& sent) : SentDescription (sent.toProto()) {}
+
+    Bytes bytes;
+    std::shared_ptr<const EntityDescription> description;
+};
+
+TEST (KnownSenders, HoldNoMoreHeapThanTheyReckonAndTheirBoundWhateverTheSendersDescribe)
+{
+    using Message = proto::ipc::EntityDescriptionV2;
+
+    // For freed blocks that the allocator keeps for reuse, which count as held.
+    constexpr std::ptrdiff_t margin = 64 * 1024;
+    const std::string longText (100, 'x');
+
+    const std::vector<std::pair<std::string, std::function<void (EntityDescription&, Message&)>>> shapes {
+        { "nothing more", [] (auto&, auto&) {} },
+        { "endpoints that say nothing",
+          [] (auto&, auto& message)
+          {
+              for (int endpoint = 0; endpoint < 300; ++endpoint)
+                  message.add_endpoints();
+          } },
+        { "endpoints with long texts",
+          [&] (auto& sender, auto&)
+          {
+              for (int endpoint = 0; endpoint < 20; ++endpoint)
+                  sender.endpoints.push_back (std::make_shared<EndpointDescription> (
+                      EndpointType::remote, longText, longText, Identity (HashedString (longText))));
+          } },
+        { "long texts",
+          [&] (auto& sender, auto&)
+          {
+              for (int property = 0; property < 20; ++property)
+                  sender.setProperty (longText + std::to_string (property), longText);
+          } },
+        { "lists",
+          [&] (auto& sender, auto&)
+          {
+              sender.setProperty ("texts", std::vector (20, longText));
+              sender.setProperty ("numbers", std::vector (100, 1.0f));
+              sender.setProperty ("integers", std::vector (100, 1));
+              sender.setProperty ("switches", std::vector (100, std::byte { 1 }));
+          } },
+        { "groups and leaderships",
+          [&] (auto& sender, auto&)
+          {
+              for (int number = 0; number < 20; ++number)
+              {
+                  auto group = makeGroup (longText + std::to_string (number));
+                  group.setProperty (Group::nameProperty, longText);
+                  sender.groups[group.uuidHash] = group;
+                  sender.leaderships[group.uuidHash] = { Timestamp(), group };
+              }
+          } },
+    };
+
+    for (const auto& [shape, addTo] : shapes)
+    {
+        for (const bool isAccepted : { true, false })
+        {
+            // What the cache does not keep of these is freed before the heap is measured.
+            const auto heapBefore = (std::ptrdiff_t) test::liveHeapBytes();
+            KnownSenders senders;
+            std::weak_ptr<const EntityDescription> lastDescription;
+
+            for (int number = 0; number < (int) (2 * KnownSenders::maxSenders); ++number)
+            {
+                const HashedString uuid ("sender " + std::to_string (number));
+                auto sender = describe (uuid.text, uuid.hash);
+                Message message;
+                addTo (sender, message);
+                message.MergeFrom (sender.toProto());
+
+                SentDescription sent (message);
+                lastDescription = sent.description;
+                senders.remember (sent.bytes, { std::move (sent.description), isAccepted });
+            }
+
+            const auto heapGrowth = (std::ptrdiff_t) test::liveHeapBytes() - heapBefore;
+            const auto reckoned = (std::ptrdiff_t) senders.getNumBytesHeld();
+            EXPECT_LE (heapGrowth, reckoned + margin) << shape << ", accepted " << isAccepted;
+            EXPECT_LE (reckoned, (std::ptrdiff_t) KnownSenders::maxBytes) << shape << ", accepted " << isAccepted;
+
+            // Of a sender turned away, only the verdict is worth keeping.
+            EXPECT_EQ (lastDescription.expired(), ! isAccepted) << shape;
+        }
+    }
+}
+
+TEST (KnownSenders, KeepFindingTheCurrentSendersAfterABurstOfOthersAndWhileOthersComeAndGo)
+{
+    constexpr int numPeers = 16, rounds = 50, pingsBetweenChanges = 5, othersPerRound = 64;
+    constexpr double leastShareFound = 0.95;
+
+    // Each in two forms, between which half of them change every few pings, as a peer does when its track is renamed.
+    std::vector<std::array<SentDescription, 2>> peers;
+
+    for (int number = 0; number < numPeers; ++number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        auto renamed = describe (uuid.text, uuid.hash);
+        renamed.setProperty ("track", std::string ("Kick"));
+        peers.push_back ({ SentDescription (describe (uuid.text, uuid.hash)), SentDescription (renamed) });
+    }
+
+    KnownSenders senders;
+
+    // As discovery hears a sender: returns whether it was found.
+    const auto hear = [&] (const SentDescription& sent, bool isAccepted)
+    {
+        if (senders.find (sent.bytes) != nullptr)
+            return true;
+
+        senders.remember (sent.bytes, { sent.description, isAccepted });
+        return false;
+    };
+
+    // Of another program, each heard once.
+    int numOthers = 0;
+
+    const auto hearOthers = [&] (int count)
+    {
+        for (const auto end = numOthers + count; numOthers < end; ++numOthers)
+        {
+            const HashedString uuid ("other " + std::to_string (numOthers));
+            auto other = describe (uuid.text, uuid.hash);
+            other.bundleId = "another";
+            hear (SentDescription (other), false);
+        }
+    };
+
+    hearOthers ((int) KnownSenders::maxSenders);
+    int numFound = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (int number = 0; number < numPeers; ++number)
+        {
+            const auto form = number % 2 == 1 ? round / pingsBetweenChanges % 2 : 0;
+            numFound += hear (peers[(size_t) number][(size_t) form], true);
+        }
+
+        hearOthers (othersPerRound);
+    }
+
+    EXPECT_GE ((double) numFound / (numPeers * rounds), leastShareFound);
+}
+
 //==============================================================================
 TEST (NetworkServiceDiscovery, HandsEachKindOfBeaconToItsCallback)
 {
@@ -422,6 +579,142 @@ TEST (NetworkServiceDiscovery, HearsABeaconOnlyWhereAWholeParseReadsIt)
 
     ASSERT_TRUE (hearer.log.waitFor ("ping friend"));
     EXPECT_THAT (hearer.log.get(), ElementsAre ("ping five", "ping shallow", "ping friend"));
+}
+
+TEST (NetworkServiceDiscovery, HoldsNoMoreForTheSendersItHasHeardThanItsCacheMay)
+{
+    constexpr int numSendersEach = 600, numEmptyEndpoints = 400;
+    // For freed blocks that the allocator keeps for reuse, which count as held.
+    constexpr std::ptrdiff_t margin = 256 * 1024;
+
+    // Of our product and of another, each in two datagrams, with endpoints that cost three bytes each there and sixty
+    // times as much on the heap.
+    std::vector<std::vector<Bytes>> pings;
+
+    for (int number = 0; number < numSendersEach; ++number)
+    {
+        for (const auto* product : { "bundle", "another" })
+        {
+            const HashedString uuid ("sender " + std::to_string (number));
+            auto sender = describe (uuid.text, uuid.hash);
+            sender.bundleId = product;
+            auto ping = pingFrom (sender);
+
+            for (int endpoint = 0; endpoint < numEmptyEndpoints; ++endpoint)
+                ping.mutable_header()->mutable_src()->add_endpoints();
+
+            pings.push_back (cut (serialise (ping), (std::uint16_t) pings.size()));
+        }
+    }
+
+    Peer hearer (describe ("hearer", 1));
+    std::atomic<int> numMarkersHeard = 0;
+    hearer->onPing = [&] (const auto& from) { numMarkersHeard += from->uuid == "marker" ? 1 : 0; };
+    hearer->startThread();
+
+    RawSender raw;
+    const auto marker = asDatagram (pingFrom (describe ("marker", 2)));
+
+    // Once the marker is heard, so is all that was sent before it. Sent again until then, since it may be lost.
+    const auto hearMarker = [&]
+    {
+        const auto heardBefore = numMarkersHeard.load();
+
+        return waitUntil (
+            [&]
+            {
+                raw.send (marker);
+                return numMarkersHeard > heardBefore;
+            });
+    };
+
+    ASSERT_TRUE (hearMarker());
+    const auto heapBefore = (std::ptrdiff_t) test::liveHeapBytes();
+
+    for (size_t number = 0; number < pings.size(); ++number)
+    {
+        for (const auto& datagram : pings[number])
+            raw.send (datagram);
+
+        // A few at a time, which the socket has room for.
+        if (number % 16 == 15)
+            ASSERT_TRUE (hearMarker());
+    }
+
+    ASSERT_TRUE (hearMarker());
+    const auto heapGrowth = (std::ptrdiff_t) test::liveHeapBytes() - heapBefore;
+    EXPECT_LT (heapGrowth, (std::ptrdiff_t) KnownSenders::maxBytes + margin);
+}
+
+TEST (NetworkServiceDiscovery, HearsASenderItKnowsWithoutAllocatingForItsDescriptionHoweverMuchItSays)
+{
+    constexpr int numSendersEach = 128, rounds = 3;
+    // The socket hands over the address of each datagram's sender as a text of its own.
+    constexpr std::size_t mostAllocationsPerKnownSender = 1;
+
+    auto settings = testSettings();
+    settings.pingIntervalMs = 3'600'000; // What the hearer allocates for its own pings would count against others.
+    Peer hearer (describe ("hearer", 1), settings), forger (describe ("forger", 2), settings);
+
+    // Half of them say much more than the others, in one datagram still, since a beacon in several is put together on
+    // the heap.
+    std::vector<EntityDescription> senders;
+
+    for (int number = 0; number < numSendersEach; ++number)
+    {
+        const HashedString plain ("plain " + std::to_string (number)), rich ("rich " + std::to_string (number));
+        senders.push_back (describe (plain.text, plain.hash));
+        auto& sender = senders.emplace_back (describe (rich.text, rich.hash));
+        sender.setProperty ("track", std::string ("Kick drum, close microphone"));
+
+        for (int group = 0; group < 8; ++group)
+            sender.groups.emplace (makeGroup (rich.text + " group " + std::to_string (group)).uuidHash,
+                                   makeGroup (rich.text + " group " + std::to_string (group)));
+    }
+
+    ASSERT_LT (serialise (pingFrom (senders.back())).size(), FragmentHeader::maxPayloadSize);
+
+    // Counted on the hearer's thread, from the end of one callback to the end of the next.
+    std::optional<test::AllocationCounter> sinceLastPing;
+    std::vector<std::size_t> allocations;
+    allocations.reserve (senders.size() * rounds + 1);
+    std::atomic<std::size_t> numHeard = 0;
+
+    hearer->onPing = [&] (const auto&)
+    {
+        allocations.push_back (sinceLastPing.has_value() ? sinceLastPing->count() : 0);
+        sinceLastPing.emplace();
+        ++numHeard;
+    };
+
+    hearer->startThread();
+
+    // One at a time, so that each count holds one ping and nothing else.
+    const auto ping = [&] (const EntityDescription& sender)
+    {
+        {
+            const juce::ScopedWriteLock lock (forger.lock);
+            forger.description = sender;
+        }
+
+        const auto heardBefore = numHeard.load();
+        forger->sendPing();
+        return waitUntil ([&] { return numHeard > heardBefore; });
+    };
+
+    ASSERT_TRUE (ping (describe ("first", 3)));
+
+    for (int round = 0; round < rounds; ++round)
+        for (const auto& sender : senders)
+            ASSERT_TRUE (ping (sender)) << sender.uuid;
+
+    hearer->stopThread (-1);
+
+    // The first round reads each sender, and shows that the counts see the hearer's work.
+    const auto firstRound = std::span (allocations).subspan (1, senders.size());
+    const auto laterRounds = std::span (allocations).subspan (1 + senders.size());
+    EXPECT_GT (std::ranges::min (firstRound), mostAllocationsPerKnownSender);
+    EXPECT_LE (std::ranges::max (laterRounds), mostAllocationsPerKnownSender);
 }
 
 TEST (NetworkServiceDiscovery, StopsWithoutWaitingAndWithOneByeAsItsLastWord)
