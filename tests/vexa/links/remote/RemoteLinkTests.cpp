@@ -321,6 +321,43 @@ TEST_F (RemoteLink, GesturesAndActionsTowardsAStoppedViewCostBoundedMemoryAndItW
     EXPECT_TRUE (stopped.quit());
 }
 
+TEST_F (RemoteLink, BeginsAndEndsThatDoNotPairCostBoundedMemoryTowardsAStoppedView)
+{
+    test::PeerProcess stopped (endpoint->endpointAddress);
+    ASSERT_TRUE (stopped.waitFor ("speed 12"));
+    stopped.sendSignal (SIGSTOP);
+
+    // As a host might that touches one knob again and again without letting go, and lets go of another untouched.
+    constexpr int edgesPerSecond = 2000;
+    constexpr std::chrono::seconds duration { 10 };
+    const auto heapAtStart = test::liveHeapBytes();
+    const auto start = std::chrono::steady_clock::now();
+    int numEdges = 0;
+
+    for (auto elapsed = std::chrono::steady_clock::duration(); elapsed < duration;
+         elapsed = std::chrono::steady_clock::now() - start)
+    {
+        for (const auto due = elapsed * edgesPerSecond / std::chrono::seconds (1); numEdges < due; ++numEdges)
+            processor.parameterLink.notifyGesture (numEdges % 2 == 0 ? "speed" : "ducking",
+                                                   numEdges % 2 == 0 ? ParameterGestureHint::startOfGesture
+                                                                     : ParameterGestureHint::endOfGesture);
+
+        test::runMessageLoopFor (std::chrono::milliseconds (1));
+    }
+
+    // The calls that were under way when the view stopped have been given up on.
+    const auto growth = (double) test::liveHeapBytes() - (double) heapAtStart;
+    EXPECT_LT (growth, 1.0e6) << "bytes in " << duration.count() << " seconds";
+
+    stopped.sendSignal (SIGCONT);
+    processor.parameterLink.notifyGesture ("speed", ParameterGestureHint::startOfGesture);
+    processor.parameters.resolution.setValue (0);
+    ASSERT_TRUE (stopped.waitFor ("resolution 0"));
+
+    EXPECT_EQ (heldAfter (stopped.takeLines(), "speed").gestureDepth, 1);
+    EXPECT_TRUE (stopped.quit());
+}
+
 TEST (RemoteView, LeavesWhatTheProcessorHasSetSinceWhenOneOfItsCallsGoesUnanswered)
 {
     test::PeerProcess processor;
