@@ -64,6 +64,11 @@ std::string lastLineAbout (const std::string& id, const std::vector<std::string>
     return last != lines.rend() ? *last : "";
 }
 
+std::chrono::milliseconds timeUntil (std::chrono::steady_clock::time_point moment)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (moment - std::chrono::steady_clock::now());
+}
+
 /** Links the view to a processor in a process of its own, once it has its values, and sets ducking to 33 there. */
 bool linkAndSetDucking (test::RemoteView& view, test::PeerProcess& processor)
 {
@@ -382,6 +387,50 @@ TEST (RemoteView, LeavesWhatTheProcessorHasSetSinceWhenOneOfItsCallsGoesUnanswer
     EXPECT_EQ (lastLineAbout ("speed", heardByProcessor), "speed 20");
     EXPECT_EQ (parameters.getValue ("ducking"), ParameterValue (50.0f));
     EXPECT_TRUE (processor.quit());
+}
+
+TEST (RemoteView, LinksOnceAProcessorThatMissedTheDeadlineOfItsHelloAnswers)
+{
+    for (const auto stopped : { true, false })
+    {
+        const auto* way = stopped ? "stopped" : "busy";
+        test::PeerProcess processor;
+
+        if (stopped)
+        {
+            processor.sendSignal (SIGSTOP);
+        }
+        else
+        {
+            processor.send ('z');
+            ASSERT_TRUE (processor.waitFor ("busy"));
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+
+        test::RemoteView view;
+        view.linkTo (processor.address);
+        auto& parameters = view.link->getParameters();
+
+        // The first link's goodbye then waits with the second link's hello.
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        view.linkTo (processor.address);
+
+        // As long as the processor is busy, past the deadlines of both hellos.
+        test::runMessageLoopFor (timeUntil (start + std::chrono::seconds (7)));
+        processor.sendSignal (SIGCONT);
+
+        ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); })) << way;
+        parameters.setValue ("ducking", 33.0f);
+        ASSERT_TRUE (processor.waitFor ("ducking 33")) << way;
+
+        // Longer than any pause between two hellos.
+        test::runMessageLoopFor (std::chrono::seconds (3));
+        processor.send ('a');
+        EXPECT_TRUE (waitUntil ([&] { return parameters.getValue ("ducking") == ParameterValue (50.0f); })) << way;
+        EXPECT_EQ (lastLineAbout ("views", processor.takeLines()), "views 1") << way;
+        EXPECT_TRUE (processor.quit());
+    }
 }
 
 TEST (CallSorter, WaitsForAMissingCallButNotForEver)
