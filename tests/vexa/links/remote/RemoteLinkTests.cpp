@@ -182,6 +182,51 @@ TEST_F (RemoteLink, AProcessorLetsGoOfAViewThatIsKilledAndServesTheNext)
     EXPECT_TRUE (next.quit());
 }
 
+TEST_F (RemoteLink, AViewThatGoesInsideAGestureLeavesTheHostOutsideItWhileAnotherViewsGestureGoesOn)
+{
+    // What the host hears, through the processor's parameters.
+    test::ParameterLog host (processor.parameterLink);
+    const auto heldByHost = [&] (const std::string& id) { return heldAfter (host.recorder.events, id).gestureDepth; };
+
+    test::RemoteView other;
+    ASSERT_TRUE (link (other));
+    auto& parameters = other.link->getParameters();
+
+    const std::pair<const char*, std::function<void (test::PeerProcess&)>> waysToGo[] {
+        { "killed", [] (auto& view) { view.kill(); } },
+        { "unlinked", [] (auto& view) { view.send ('u'); } }, // and so says goodbye, but goes on running
+    };
+
+    for (const auto& [way, go] : waysToGo)
+    {
+        processor.parameters.ducking.setValue (parameters::ducking.defaultValue);
+        test::PeerProcess going (endpoint->endpointAddress);
+        ASSERT_TRUE (going.waitFor ("speed 12"));
+        host.recorder.take();
+
+        // Both views touch speed, and only the one that goes touches ducking.
+        parameters.notifyGesture ("speed", ParameterGestureHint::startOfGesture);
+        going.send ('b');
+        ASSERT_TRUE (waitUntil ([&] { return std::ranges::count (host.recorder.events, "ducking 72") > 0; }));
+
+        const auto deadline =
+            std::chrono::steady_clock::now() + network::UnreachablePeerCheck::patience + std::chrono::seconds (1);
+        go (going);
+
+        EXPECT_TRUE (waitUntil ([&] { return heldByHost ("ducking") == 0; }, timeUntil (deadline))) << way;
+
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        EXPECT_EQ (heldByHost ("ducking"), 0) << way;
+        EXPECT_EQ (heldByHost ("speed"), 1) << way;
+
+        parameters.notifyGesture ("speed", ParameterGestureHint::endOfGesture);
+        ASSERT_TRUE (waitUntil ([&] { return heldByHost ("speed") == 0; }));
+        EXPECT_THAT (host.recorder.take(),
+                     ElementsAre ("begin speed", "begin ducking", "ducking 72", "end ducking", "end speed"))
+            << way;
+    }
+}
+
 TEST (RemoteView, OutlivesAProcessorThatIsKilledOrHangs)
 {
     for (const auto signal : { SIGKILL, SIGSTOP })

@@ -89,15 +89,29 @@ void runView (const std::string& processorAddress)
                                                      [] (const auto&, const auto& title, const auto&...)
                                                      { print ("notification " + title); });
 
-    obeyCommands (view.link->getParameters(),
+    // The view's, which outlive its link.
+    auto& parameters = view.link->getParameters();
+
+    obeyCommands (parameters,
                   [&] (char command)
                   {
+                      if (view.link == nullptr)
+                          return;
+
                       if (command == 'd')
-                          test::drag (view.link->getParameters(), "ducking", { 70.0f, 71.0f });
+                          test::drag (parameters, "ducking", { 70.0f, 71.0f });
+                      else if (command == 'b')
+                      {
+                          parameters.notifyGesture ("speed", vexa::ParameterGestureHint::startOfGesture);
+                          parameters.notifyGesture ("ducking", vexa::ParameterGestureHint::startOfGesture);
+                          parameters.setValue ("ducking", 72.0f);
+                      }
                       else if (command == 's')
-                          view.link->getParameters().setValue ("sidechain_monitoring_enabled", true);
+                          parameters.setValue ("sidechain_monitoring_enabled", true);
                       else if (command == 'c')
                           view.link->getActionsSender().issueAction (actions::confirmNotification, 42);
+                      else if (command == 'u')
+                          view.link.reset(); // which says goodbye
                   });
 }
 } // namespace
