@@ -71,6 +71,13 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
     };
 }
 
+// A view that has gone ends none of its gestures itself, and the host would stay inside them.
+void ProcessorEndpoint::letGo (const std::string& viewId)
+{
+    disconnect (viewId);
+    parameterService->endGesturesOf (viewId);
+}
+
 void ProcessorEndpoint::disconnect (const std::string& viewId)
 {
     unreachableViews.forget (viewId);

@@ -20,7 +20,8 @@ namespace vexa::network
 /** Serves a processor to views in other processes. The processor's parts have to outlive its entity.
 
     A view's link lasts until the view says goodbye, or connects anew, or cannot be reached for a while
-    (UnreachablePeerCheck::patience). Until then, what is sent to a view that is out of reach is dropped.
+    (UnreachablePeerCheck::patience). Until then, what is sent to a view that is out of reach is dropped. A view that
+    says goodbye or is given up on leaves none of its gestures open, while one that connects anew keeps them.
 */
 class ProcessorEndpoint final : public Endpoint
 {
@@ -58,7 +59,8 @@ private:
         @throws std::length_error      if maxViews other views are linked
     */
     void onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view);
-    void onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view) { disconnect (view->id); }
+    void onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view) { letGo (view->id); }
+    void letGo (const std::string& viewId);
     void disconnect (const std::string& viewId);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProcessorEndpoint)
@@ -69,7 +71,7 @@ private:
     ActionsClientAndService actionsService { LinkSide::processor };
     std::optional<ParameterClientAndService> parameterService;
     std::map<std::string, std::function<void()>> disconnectFunctions;
-    UnreachablePeerCheck unreachableViews { [this] (const auto& viewId) { disconnect (viewId); } };
+    UnreachablePeerCheck unreachableViews { [this] (const auto& viewId) { letGo (viewId); } };
     ProcessorSideViewLinkManager& viewLinkManager;
     ConnectionManagementService connectionService { *this };
     std::optional<GrpcServerHolder> server;

@@ -64,6 +64,11 @@ std::string lastLineAbout (const std::string& id, const std::vector<std::string>
     return last != lines.rend() ? *last : "";
 }
 
+std::chrono::milliseconds timeUntil (std::chrono::steady_clock::time_point moment)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (moment - std::chrono::steady_clock::now());
+}
+
 /** Links the view to a processor in a process of its own, once it has its values, and sets ducking to 33 there. */
 bool linkAndSetDucking (test::RemoteView& view, test::PeerProcess& processor)
 {
@@ -175,6 +180,51 @@ TEST_F (RemoteLink, AProcessorLetsGoOfAViewThatIsKilledAndServesTheNext)
     EXPECT_TRUE (next.waitFor ("speed 13"));
     EXPECT_TRUE (next.waitFor ("track Kick"));
     EXPECT_TRUE (next.quit());
+}
+
+TEST_F (RemoteLink, AViewThatGoesInsideAGestureLeavesTheHostOutsideItWhileAnotherViewsGestureGoesOn)
+{
+    // What the host hears, through the processor's parameters.
+    test::ParameterLog host (processor.parameterLink);
+    const auto heldByHost = [&] (const std::string& id) { return heldAfter (host.recorder.events, id).gestureDepth; };
+
+    test::RemoteView other;
+    ASSERT_TRUE (link (other));
+    auto& parameters = other.link->getParameters();
+
+    const std::pair<const char*, std::function<void (test::PeerProcess&)>> waysToGo[] {
+        { "killed", [] (auto& view) { view.kill(); } },
+        { "unlinked", [] (auto& view) { view.send ('u'); } }, // and so says goodbye, but goes on running
+    };
+
+    for (const auto& [way, go] : waysToGo)
+    {
+        processor.parameters.ducking.setValue (parameters::ducking.defaultValue);
+        test::PeerProcess going (endpoint->endpointAddress);
+        ASSERT_TRUE (going.waitFor ("speed 12"));
+        host.recorder.take();
+
+        // Both views touch speed, and only the one that goes touches ducking.
+        parameters.notifyGesture ("speed", ParameterGestureHint::startOfGesture);
+        going.send ('b');
+        ASSERT_TRUE (waitUntil ([&] { return std::ranges::count (host.recorder.events, "ducking 72") > 0; }));
+
+        const auto deadline =
+            std::chrono::steady_clock::now() + network::UnreachablePeerCheck::patience + std::chrono::seconds (1);
+        go (going);
+
+        EXPECT_TRUE (waitUntil ([&] { return heldByHost ("ducking") == 0; }, timeUntil (deadline))) << way;
+
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        EXPECT_EQ (heldByHost ("ducking"), 0) << way;
+        EXPECT_EQ (heldByHost ("speed"), 1) << way;
+
+        parameters.notifyGesture ("speed", ParameterGestureHint::endOfGesture);
+        ASSERT_TRUE (waitUntil ([&] { return heldByHost ("speed") == 0; }));
+        EXPECT_THAT (host.recorder.take(),
+                     ElementsAre ("begin speed", "begin ducking", "ducking 72", "end ducking", "end speed"))
+            << way;
+    }
 }
 
 TEST (RemoteView, OutlivesAProcessorThatIsKilledOrHangs)
@@ -321,6 +371,43 @@ TEST_F (RemoteLink, GesturesAndActionsTowardsAStoppedViewCostBoundedMemoryAndItW
     EXPECT_TRUE (stopped.quit());
 }
 
+TEST_F (RemoteLink, BeginsAndEndsThatDoNotPairCostBoundedMemoryTowardsAStoppedView)
+{
+    test::PeerProcess stopped (endpoint->endpointAddress);
+    ASSERT_TRUE (stopped.waitFor ("speed 12"));
+    stopped.sendSignal (SIGSTOP);
+
+    // As a host might that touches one knob again and again without letting go, and lets go of another untouched.
+    constexpr int edgesPerSecond = 2000;
+    constexpr std::chrono::seconds duration { 10 };
+    const auto heapAtStart = test::liveHeapBytes();
+    const auto start = std::chrono::steady_clock::now();
+    int numEdges = 0;
+
+    for (auto elapsed = std::chrono::steady_clock::duration(); elapsed < duration;
+         elapsed = std::chrono::steady_clock::now() - start)
+    {
+        for (const auto due = elapsed * edgesPerSecond / std::chrono::seconds (1); numEdges < due; ++numEdges)
+            processor.parameterLink.notifyGesture (numEdges % 2 == 0 ? "speed" : "ducking",
+                                                   numEdges % 2 == 0 ? ParameterGestureHint::startOfGesture
+                                                                     : ParameterGestureHint::endOfGesture);
+
+        test::runMessageLoopFor (std::chrono::milliseconds (1));
+    }
+
+    // The calls that were under way when the view stopped have been given up on.
+    const auto growth = (double) test::liveHeapBytes() - (double) heapAtStart;
+    EXPECT_LT (growth, 1.0e6) << "bytes in " << duration.count() << " seconds";
+
+    stopped.sendSignal (SIGCONT);
+    processor.parameterLink.notifyGesture ("speed", ParameterGestureHint::startOfGesture);
+    processor.parameters.resolution.setValue (0);
+    ASSERT_TRUE (stopped.waitFor ("resolution 0"));
+
+    EXPECT_EQ (heldAfter (stopped.takeLines(), "speed").gestureDepth, 1);
+    EXPECT_TRUE (stopped.quit());
+}
+
 TEST (RemoteView, LeavesWhatTheProcessorHasSetSinceWhenOneOfItsCallsGoesUnanswered)
 {
     test::PeerProcess processor;
@@ -345,6 +432,50 @@ TEST (RemoteView, LeavesWhatTheProcessorHasSetSinceWhenOneOfItsCallsGoesUnanswer
     EXPECT_EQ (lastLineAbout ("speed", heardByProcessor), "speed 20");
     EXPECT_EQ (parameters.getValue ("ducking"), ParameterValue (50.0f));
     EXPECT_TRUE (processor.quit());
+}
+
+TEST (RemoteView, LinksOnceAProcessorThatMissedTheDeadlineOfItsHelloAnswers)
+{
+    for (const auto stopped : { true, false })
+    {
+        const auto* way = stopped ? "stopped" : "busy";
+        test::PeerProcess processor;
+
+        if (stopped)
+        {
+            processor.sendSignal (SIGSTOP);
+        }
+        else
+        {
+            processor.send ('z');
+            ASSERT_TRUE (processor.waitFor ("busy"));
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+
+        test::RemoteView view;
+        view.linkTo (processor.address);
+        auto& parameters = view.link->getParameters();
+
+        // The first link's goodbye then waits with the second link's hello.
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        view.linkTo (processor.address);
+
+        // As long as the processor is busy, past the deadlines of both hellos.
+        test::runMessageLoopFor (timeUntil (start + std::chrono::seconds (7)));
+        processor.sendSignal (SIGCONT);
+
+        ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); })) << way;
+        parameters.setValue ("ducking", 33.0f);
+        ASSERT_TRUE (processor.waitFor ("ducking 33")) << way;
+
+        // Longer than any pause between two hellos.
+        test::runMessageLoopFor (std::chrono::seconds (3));
+        processor.send ('a');
+        EXPECT_TRUE (waitUntil ([&] { return parameters.getValue ("ducking") == ParameterValue (50.0f); })) << way;
+        EXPECT_EQ (lastLineAbout ("views", processor.takeLines()), "views 1") << way;
+        EXPECT_TRUE (processor.quit());
+    }
 }
 
 TEST (CallSorter, WaitsForAMissingCallButNotForEver)

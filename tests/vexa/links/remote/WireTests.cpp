@@ -43,8 +43,14 @@ constexpr auto parameterPath = "/vexa.proto.ipc.endpoint_link.ParameterListener/
 constexpr auto allParametersPath = "/vexa.proto.ipc.endpoint_link.ParameterListener/update_all_parameters";
 constexpr auto resourcePath = "/vexa.proto.ipc.endpoint_link.ResourceListener/on_resource_value_change";
 
-/** Calls a method as a stranger would, without our stubs, and delivers messages until the answer is there. */
-StatusCode callWithBytes (const Endpoint& endpoint, const std::string& path, const std::string& bytes)
+/** Calls a method as a stranger would, without our stubs, and delivers messages until the answer is there.
+
+    @param caller  the name that the call gives, if any
+*/
+StatusCode callWithBytes (const Endpoint& endpoint,
+                          const std::string& path,
+                          const std::string& bytes,
+                          const std::string& caller = {})
 {
     const grpc::Slice slice (bytes);
     grpc::ByteBuffer request (&slice, 1), response;
@@ -52,6 +58,9 @@ StatusCode callWithBytes (const Endpoint& endpoint, const std::string& path, con
     grpc::CompletionQueue queue;
     grpc::ClientContext context;
     grpc::Status status;
+
+    if (! caller.empty())
+        context.AddMetadata (network::callerKey, caller);
 
     const auto call = stub.PrepareUnaryCall (&context, path, request, &queue);
     call->StartCall();
@@ -69,11 +78,12 @@ StatusCode callWithBytes (const Endpoint& endpoint, const std::string& path, con
 }
 
 template <typename Request>
-StatusCode call (const Endpoint& endpoint, const std::string& path, const std::string& text)
+StatusCode
+call (const Endpoint& endpoint, const std::string& path, const std::string& text, const std::string& caller = {})
 {
     Request request;
     EXPECT_TRUE (google::protobuf::TextFormat::ParseFromString (text, &request)) << text;
-    return callWithBytes (endpoint, path, request.SerializeAsString());
+    return callWithBytes (endpoint, path, request.SerializeAsString(), caller);
 }
 
 /** A view written from the schema alone, as simply as it goes: it applies calls in the order in which they reach it,
@@ -498,6 +508,49 @@ TEST_F (Wire, ParametersAreAppliedAndBadOnesChangeNothing)
     EXPECT_EQ (call<AllParameterValues> (*endpoint, allParametersPath, "speed: 12"), StatusCode::OK);
     EXPECT_EQ (processor.parameters.speed.get(), 12.0f);
     EXPECT_EQ (processor.parameters.ducking.get(), parameters::ducking.defaultValue);
+}
+
+TEST_F (Wire, GesturesAreKeptForEachCallerAndTheGoodbyeOfAViewEndsItsOwn)
+{
+    test::ParameterLog log (processor.parameterLink);
+    const auto begin = [] (std::string id) { return "id: '" + id + "' as_parameter_gesture_hint: start_of_gesture"; };
+    const auto end = [] (std::string id) { return "id: '" + id + "' as_parameter_gesture_hint: end_of_gesture"; };
+    const auto goodbye = [] (std::string id) { return "id: '" + id + "'"; };
+
+    // Who calls, and what the host hears of it. Callers that give no name are taken for one, as they always were, and
+    // none of them for one that has gone.
+    const std::tuple<std::string, const char*, std::string, std::vector<std::string>> cases[] {
+        { "a", parameterPath, begin ("ducking"), { "begin ducking" } },
+        { "b", parameterPath, begin ("ducking"), {} },
+        { "a", parameterPath, begin ("ducking"), {} },
+        { "a", parameterPath, end ("ducking"), {} },
+        { "a", parameterPath, end ("ducking"), {} },
+        { "", parameterPath, end ("ducking"), {} },
+        { "b", parameterPath, end ("ducking"), { "end ducking" } },
+        { "b", parameterPath, end ("ducking"), {} },
+        { "", parameterPath, begin ("speed"), { "begin speed" } },
+        { "", parameterPath, begin ("speed"), {} },
+        { "a", parameterPath, begin ("speed"), {} },
+        { "b", parameterPath, begin ("resolution"), { "begin resolution" } },
+        { "", parameterPath, end ("speed"), {} },
+        { "", disconnectPath, goodbye ("a"), { "end speed" } },
+        { "a", parameterPath, end ("speed"), {} },
+        { "a", parameterPath, begin ("speed"), { "begin speed" } },
+        { "", parameterPath, begin ("lower_frequency"), { "begin lower_frequency" } },
+        { "", disconnectPath, goodbye (""), {} },
+        { "", disconnectPath, goodbye ("b"), { "end resolution" } },
+        { "", disconnectPath, goodbye ("a"), { "end speed" } },
+        { "", parameterPath, end ("lower_frequency"), { "end lower_frequency" } },
+    };
+
+    for (std::size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& [caller, path, request, heard] = cases[i];
+        EXPECT_EQ (std::string_view (path) == parameterPath ? call<Parameter> (*endpoint, path, request, caller)
+                                                            : call<Description> (*endpoint, path, request, caller),
+                   StatusCode::OK);
+        EXPECT_EQ (log.recorder.take(), heard) << "case " << i;
+    }
 }
 
 TEST_F (Wire, AnActionIsCheckedBeforeAnyHandlerSeesItAndAHandlerMayThrow)

@@ -60,7 +60,7 @@ public:
             newestByKey.insert_or_assign (call.key, call);
         }
 
-        if (! goesWithTheBeginThatWaits (call))
+        if (! givesWayToTheEdgeThatWaits (call))
             waiting.push_back (std::move (call));
 
         dropTheOldestOfWhatNothingReplaces();
@@ -113,25 +113,34 @@ private:
         return peer == Peer::lagging || numUnderWay >= maxCallsUnderWay || waiting.size() >= maxCallsWaiting;
     }
 
-    // The values between the two have keys, so the newest of them still arrives.
-    bool goesWithTheBeginThatWaits (const Call& call)
+    // An end goes with the begin that waits, since the values between the two have keys and the newest of them still
+    // arrives. An edge like the one that waits adds nothing, since the peer ignores a begin inside a gesture and an end
+    // outside one.
+    bool givesWayToTheEdgeThatWaits (const Call& call)
     {
-        if (! call.gesture.has_value() || call.gesture->hint != ParameterGestureHint::endOfGesture)
+        if (! call.gesture.has_value())
             return false;
 
-        const auto& parameterId = call.gesture->parameterId;
+        const auto& [parameterId, hint] = *call.gesture;
         const auto newestEdge = std::find_if (
             waiting.rbegin(), waiting.rend(),
             [&] (const auto& each) { return each.gesture.has_value() && each.gesture->parameterId == parameterId; });
 
-        if (isBehind() && newestEdge != waiting.rend()
-            && newestEdge->gesture->hint == ParameterGestureHint::startOfGesture)
+        if (isBehind() && newestEdge != waiting.rend())
         {
-            waiting.erase (std::next (newestEdge).base());
-            return true;
+            if (newestEdge->gesture->hint == hint)
+                return true;
+
+            if (hint == ParameterGestureHint::endOfGesture)
+            {
+                waiting.erase (std::next (newestEdge).base());
+                return true;
+            }
         }
 
-        newestEnds.insert_or_assign (parameterId, NewestEnd { call });
+        if (hint == ParameterGestureHint::endOfGesture)
+            newestEnds.insert_or_assign (parameterId, NewestEnd { call });
+
         return false;
     }
 

@@ -13,9 +13,18 @@ namespace vexa::network
 {
 namespace
 {
-// A view that is refused asks again after this pause, which doubles with each refusal up to the longest.
+// A view that is refused, or gets no answer, asks again after this pause, which doubles each time up to the longest.
 constexpr std::chrono::milliseconds firstPauseAfterRefusal { 250 };
 constexpr std::chrono::milliseconds longestPauseAfterRefusal { 2000 };
+
+// A processor that has no place for the view, or that is stopped, busy or not yet serving. Any other answer is final:
+// the view is linked, or the processor has refused it for good, or the view itself is going away.
+bool mayLinkLater (const grpc::Status& status)
+{
+    const auto code = status.error_code();
+    return code == grpc::StatusCode::RESOURCE_EXHAUSTED || code == grpc::StatusCode::DEADLINE_EXCEEDED
+           || code == grpc::StatusCode::UNAVAILABLE;
+}
 } // namespace
 
 struct ConnectionManagementService::Service final : wire::ConnectionManagement::AsyncService
@@ -48,8 +57,8 @@ void ConnectionManagementService::enqueueFirstJob()
 }
 
 //==============================================================================
-/** The view's hello, which it says again while the processor has no place for it. The hello under way shares it, and
-    may end after the announcement.
+/** The view's hello, which it says again while the processor has no place for it or does not answer. The hello under
+    way shares it, and may end after the announcement.
 */
 class ConnectionManagementService::Announcement::Hello final : public std::enable_shared_from_this<Hello>
 {
@@ -74,7 +83,7 @@ public:
             [&] (auto& context, auto& queue) { return stub->Asyncconncet_to (&context, request, &queue); },
             [hello = shared_from_this()] (const grpc::Status& status)
             {
-                if (status.error_code() == grpc::StatusCode::RESOURCE_EXHAUSTED)
+                if (mayLinkLater (status))
                     hello->sayAgainLater();
             });
     }

@@ -22,7 +22,9 @@ public:
     /** The view's end: it says hello when it is made and goodbye when it is destroyed, and waits for neither.
 
         A processor that has no place for the view refuses it, and then the hello is said again after a pause that
-        grows to a few seconds, until the view is let in or the announcement is destroyed.
+        grows to a few seconds, until the view is let in or the announcement is destroyed. So it is when the processor
+        does not answer in time or cannot be reached. It may have heard the hello all the same, and then hears it again;
+        since it keeps one link for each view, the second hello takes the place of the first.
 
         A processor keeps one connection for each view, so an old link's goodbye must not end a new link: it never
         arrives after a later hello, and is not said while another link stands.

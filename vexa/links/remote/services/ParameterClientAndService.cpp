@@ -57,9 +57,10 @@ private:
 };
 
 //==============================================================================
-ParameterClientAndService::ParameterClientAndService (auto_generated::Parameters& parameterSet)
+ParameterClientAndService::ParameterClientAndService (auto_generated::Parameters& parameterSet, std::string callerName)
     : MemoryParameterLink (parameterSet, NotYetListening()),
       linkedSet (parameterSet),
+      nameForPeers (std::move (callerName)),
       service (std::make_unique<Service>())
 {
     startListening();
@@ -75,7 +76,7 @@ const ParameterClientAndService::Client*
 ParameterClientAndService::addClient (const std::shared_ptr<OutgoingCalls>& peer)
 {
     const std::scoped_lock lock (clientsMutex);
-    auto& client = *clients.emplace_back (std::make_unique<Client> (peer));
+    auto& client = *clients.emplace_back (std::make_unique<Client> (peer, nameForPeers));
 
     // Before the values are read, so that no change falls between the two.
     hasClients = true;
@@ -165,16 +166,16 @@ grpc::Service& ParameterClientAndService::getGrpcService()
 void ParameterClientAndService::enqueueFirstJob()
 {
     using AllValues = proto::auto_generated::AllParameterValues;
-    const auto handler = [this] (const auto& request) { receive (request); };
 
     AsyncServerSideRPCRequestEvent<Service, wire::Parameter, &Service::Requestparameter_value_changed>::arm (
-        *this, *service, handler);
+        *this, *service,
+        [this] (const wire::Parameter& request, std::string_view caller) { receive (request, caller); });
 
-    AsyncServerSideRPCRequestEvent<Service, AllValues, &Service::Requestupdate_all_parameters>::arm (*this, *service,
-                                                                                                     handler);
+    AsyncServerSideRPCRequestEvent<Service, AllValues, &Service::Requestupdate_all_parameters>::arm (
+        *this, *service, [this] (const AllValues& request) { receive (request); });
 }
 
-void ParameterClientAndService::receive (const wire::Parameter& message)
+void ParameterClientAndService::receive (const wire::Parameter& message, std::string_view caller)
 {
     const auto& id = message.id();
 
@@ -185,7 +186,7 @@ void ParameterClientAndService::receive (const wire::Parameter& message)
 
     switch (message.value_case())
     {
-        case wire::Parameter::kAsParameterGestureHint: applyGesture (id, readGesture (message)); break;
+        case wire::Parameter::kAsParameterGestureHint: applyGesture (id, readGesture (message), caller); break;
         case wire::Parameter::kAsFloat: setValue (id, message.as_float()); break;
         case wire::Parameter::kAsInt32: setValue (id, message.as_int32()); break;
         case wire::Parameter::kAsBool: setValue (id, message.as_bool()); break;
@@ -194,12 +195,46 @@ void ParameterClientAndService::receive (const wire::Parameter& message)
 }
 
 // A peer sends an end again when it cannot tell whether we heard it, and one of another make may send anything.
-void ParameterClientAndService::applyGesture (const std::string& id, ParameterGestureHint hint)
+void ParameterClientAndService::applyGesture (const std::string& id, ParameterGestureHint hint, std::string_view caller)
 {
-    const auto isNew = hint == ParameterGestureHint::startOfGesture ? gesturesOfPeers.insert (id).second
-                                                                    : gesturesOfPeers.erase (id) > 0;
-    if (isNew)
+    auto& holders = gesturesOfPeers[id];
+    const auto wasInside = ! holders.empty();
+
+    if (const auto holder = holders.find (caller); hint == ParameterGestureHint::startOfGesture)
+    {
+        if (holder == holders.end())
+            holders.emplace (caller);
+    }
+    else if (holder != holders.end())
+    {
+        holders.erase (holder);
+    }
+
+    const auto isInside = ! holders.empty();
+
+    if (! isInside)
+        gesturesOfPeers.erase (id);
+
+    if (isInside != wasInside)
         notifyGesture (id, hint);
+}
+
+void ParameterClientAndService::endGesturesOf (std::string_view caller)
+{
+    // Those that give no name cannot be told apart, and each may still be there.
+    if (caller.empty())
+        return;
+
+    std::vector<std::string> held;
+
+    for (const auto& [id, holders] : gesturesOfPeers)
+        if (holders.contains (caller))
+            held.push_back (id);
+
+    const ScopedRemoteChange remoteChange (*this);
+
+    for (const auto& id : held)
+        applyGesture (id, ParameterGestureHint::endOfGesture, caller);
 }
 
 void ParameterClientAndService::receive (const proto::auto_generated::AllParameterValues& values)

@@ -9,10 +9,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,10 @@ struct OutgoingParameterChange
     Local changes go to every client; those from other threads, such as the audio thread, by way of the message thread.
     What a peer sends is applied and not passed on, but for a begin inside a gesture of the peers or an end outside one,
     which is ignored. The parameters have to outlive this object.
+
+    A gesture of the peers lasts while any of them holds one open on the parameter, so the parameters hear the first
+    begin and the last end. Peers are told apart by the name that they give with their calls, and those that give none
+    count as one; a peer's begin inside its own gesture, or its end outside one, changes nothing.
 */
 class ParameterClientAndService final : public MemoryParameterLink,
                                         public EndpointService,
@@ -48,12 +55,18 @@ class ParameterClientAndService final : public MemoryParameterLink,
 public:
     using Client = ServiceClient<wire::ParameterListener>;
 
-    explicit ParameterClientAndService (auto_generated::Parameters& parameterSet);
+    /** @param callerName  given with every call to the peers; a view gives its endpoint's id, by which its processor
+                           knows it */
+    explicit ParameterClientAndService (auto_generated::Parameters& parameterSet, std::string callerName = {});
     ~ParameterClientAndService() override;
 
     /** Any thread but the audio thread. The result is good for removeClient(). */
     const Client* addClient (const std::shared_ptr<OutgoingCalls>& peer);
     void removeClient (const Client* client);
+
+    /** Message thread. Ends the gestures that the caller has begun and not ended, as far as no other caller holds them
+        open, since a peer that has gone will never end them itself. Does nothing for callers that give no name. */
+    void endGesturesOf (std::string_view caller);
 
     ParameterInstanceBase* getParameterInstance (std::string_view) const override { return nullptr; }
 
@@ -77,12 +90,13 @@ private:
     void sendToClients (const wire::Parameter& message,
                         std::optional<ParameterGestureHint> gesture,
                         const std::function<wire::Parameter()>& makeAnew = {});
-    void receive (const wire::Parameter& message);
-    void applyGesture (const std::string& id, ParameterGestureHint hint);
+    void receive (const wire::Parameter& message, std::string_view caller);
+    void applyGesture (const std::string& id, ParameterGestureHint hint, std::string_view caller);
     void receive (const proto::auto_generated::AllParameterValues& values);
 
     const SharedClientQueue clientQueue;
     auto_generated::Parameters& linkedSet;
+    const std::string nameForPeers;
     const std::unique_ptr<Service> service;
 
     std::mutex clientsMutex;
@@ -90,8 +104,9 @@ private:
     std::atomic<bool> hasClients { false };
     std::atomic<std::uint32_t> numGestures { 0 };
 
-    /** Message thread. The gestures that peers have begun and not yet ended, by parameter. */
-    std::set<std::string> gesturesOfPeers;
+    /** Message thread. For each parameter inside a gesture of the peers, the callers that have begun one and not yet
+        ended it. */
+    std::map<std::string, std::set<std::string, std::less<>>> gesturesOfPeers;
 
     /** The thread that is doing so, if any. What another one changes meanwhile is no echo. */
     std::atomic<std::thread::id> applyingRemoteChange;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -18,13 +19,19 @@ void print (const std::string& line)
     std::cout << line << std::endl;
 }
 
-void obeyCommands (vexa::ParameterLink& parameters, const std::function<void (char)>& obey)
+/** @param report  prints whatever else has changed */
+void obeyCommands (vexa::ParameterLink& parameters,
+                   const std::function<void (char)>& obey,
+                   const std::function<void()>& report = nullptr)
 {
     test::ParameterLog log (parameters);
 
     const auto inputHasEnded = [&]
     {
         std::ranges::for_each (log.recorder.take(), print);
+
+        if (report != nullptr)
+            report();
 
         if (pollfd input { STDIN_FILENO, POLLIN, 0 }; poll (&input, 1, 0) <= 0)
             return false;
@@ -47,12 +54,26 @@ void runProcessor()
     processor.parameters.speed.setValue (12.0f);
     print (test::serve (processor)->endpointAddress);
 
-    obeyCommands (processor.parameterLink,
-                  [&] (char command)
-                  {
-                      if (command == 'a')
-                          processor.parameters.ducking.setValue (50.0f);
-                  });
+    std::size_t numViews = 0;
+
+    obeyCommands (
+        processor.parameterLink,
+        [&] (char command)
+        {
+            if (command == 'a')
+                processor.parameters.ducking.setValue (50.0f);
+            else if (command == 'z')
+            {
+                // As a host might while it loads a project: longer than a call may wait for its answer.
+                print ("busy");
+                std::this_thread::sleep_for (std::chrono::seconds (7));
+            }
+        },
+        [&]
+        {
+            if (const auto links = processor.views.getViewLinks(); links.size() != numViews)
+                print ("views " + std::to_string (numViews = links.size()));
+        });
 }
 
 void runView (const std::string& processorAddress)
@@ -68,15 +89,29 @@ void runView (const std::string& processorAddress)
                                                      [] (const auto&, const auto& title, const auto&...)
                                                      { print ("notification " + title); });
 
-    obeyCommands (view.link->getParameters(),
+    // The view's, which outlive its link.
+    auto& parameters = view.link->getParameters();
+
+    obeyCommands (parameters,
                   [&] (char command)
                   {
+                      if (view.link == nullptr)
+                          return;
+
                       if (command == 'd')
-                          test::drag (view.link->getParameters(), "ducking", { 70.0f, 71.0f });
+                          test::drag (parameters, "ducking", { 70.0f, 71.0f });
+                      else if (command == 'b')
+                      {
+                          parameters.notifyGesture ("speed", vexa::ParameterGestureHint::startOfGesture);
+                          parameters.notifyGesture ("ducking", vexa::ParameterGestureHint::startOfGesture);
+                          parameters.setValue ("ducking", 72.0f);
+                      }
                       else if (command == 's')
-                          view.link->getParameters().setValue ("sidechain_monitoring_enabled", true);
+                          parameters.setValue ("sidechain_monitoring_enabled", true);
                       else if (command == 'c')
                           view.link->getActionsSender().issueAction (actions::confirmNotification, 42);
+                      else if (command == 'u')
+                          view.link.reset(); // which says goodbye
                   });
 }
 } // namespace
