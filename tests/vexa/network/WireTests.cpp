@@ -1,3 +1,4 @@
+#include "tests/support/AllocationCounter.h"
 #include "tests/vexa/network/Fixtures.h"
 #include "vexa/network/wire/BeaconHeader.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
@@ -6,6 +7,14 @@
 
 #include <random>
 #include <thread>
+
+// The thread sanitizer's allocator rounds blocks up to size classes of its own, which are not those of the allocators
+// that the heap is counted for.
+#if __has_feature(thread_sanitizer)
+constexpr bool roundsBlocksOfItsOwn = true;
+#else
+constexpr bool roundsBlocksOfItsOwn = false;
+#endif
 
 namespace vexa::network
 {
@@ -134,24 +143,42 @@ TEST (ReassemblyTable, DeliversNothingThatIsDamagedOrHasAGap)
 TEST (ReassemblyTable, HoldsBoundedMemoryForABoundedTime)
 {
     ReassemblyTable table;
+    const auto largest = pattern (ReassemblyTable::maxBeaconBytes);
+    const auto mostFragments =
+        FragmentHeader::read (std::span (cut (largest).front()).first<FragmentHeader::size>()).getNumber();
 
     for (std::uint16_t sequence = 0; sequence < 1000; ++sequence)
-        feed (table, { makeDatagram (16383, first, sequence, { 1 }) });
+        feed (table, { makeDatagram (mostFragments, first, sequence, { 1 }) });
 
     EXPECT_EQ (table.getNumPartialMessages(), ReassemblyTable::maxPartialMessages);
     EXPECT_LT (table.getNumBytesHeld(), 10'000u);
-    EXPECT_EQ (feed (table, cut (pattern (500'000), 2000)), pattern (500'000));
+    EXPECT_EQ (feed (table, cut (largest, 2000)), largest);
+    EXPECT_THAT (feed (table, cut (pattern (ReassemblyTable::maxBeaconBytes + 1), 2001)), testing::IsEmpty());
 
     table.removeExpired (ReassemblyTable::Clock::now() + 3001ms);
     EXPECT_EQ (table.getNumPartialMessages(), 0u);
 
-    feed (table, { makeDatagram (16383, first, 0, {}) });
+    // A beacon that announces more than the largest takes nothing at all.
+    feed (table, { makeDatagram (mostFragments + 1, first, 0, Bytes (1012)) });
+    EXPECT_EQ (table.getNumPartialMessages(), 0u);
 
-    for (size_t index = 1; index < 4000; ++index)
+    // As many of the largest as there may be unfinished, none of which ever ends, datagram by datagram in turn.
+    const auto heapBefore = test::liveHeapBytes();
+    std::size_t mostHeld = 0;
+
+    for (size_t index = 0; index + 1 < mostFragments; ++index)
     {
-        feed (table, { makeDatagram (index, middle, 0, Bytes (1012)) });
-        ASSERT_LE (table.getNumBytesHeld(), ReassemblyTable::maxPartialBytes);
+        for (std::uint16_t sequence = 0; sequence < ReassemblyTable::maxPartialMessages; ++sequence)
+        {
+            feed (table, { makeDatagram (index == 0 ? mostFragments : index, index == 0 ? first : middle, sequence,
+                                         Bytes (FragmentHeader::maxPayloadSize)) });
+            ASSERT_LE (table.getNumBytesHeld(), ReassemblyTable::maxPartialBytes);
+            mostHeld = std::max (mostHeld, test::liveHeapBytes() - heapBefore);
+        }
     }
+
+    if (! roundsBlocksOfItsOwn)
+        EXPECT_LT (mostHeld, ReassemblyTable::maxPartialBytes + ReassemblyTable::maxPartialMessages * 256);
 }
 
 TEST (BeaconHeader, ParsesAllButTheSenderAsAWholeParseWouldOrLeavesItToOne)
