@@ -1,6 +1,7 @@
 #include "vexa/network/NetworkServiceDiscovery.h"
 
 #include "vexa/core/platform/Platform.h"
+#include "vexa/network/DescriptionCost.h"
 #include "vexa/network/wire/BeaconHeader.h"
 #include "vexa/proto/vexa_ipc_ServiceDiscovery.pb.h"
 
@@ -53,6 +54,20 @@ void callIfSet (const Callback& callback, Arguments&&... arguments)
 {
     if (callback != nullptr)
         callback (std::forward<Arguments> (arguments)...);
+}
+
+/** The group of a body that has one. */
+const proto::ipc::Group* findGroup (const Beacon& beacon)
+{
+    switch (beacon.body_case())
+    {
+        case Beacon::kJoin: return &beacon.join().group();
+        case Beacon::kElect: return &beacon.elect().group();
+        case Beacon::kCanDo: return &beacon.cando().group();
+        case Beacon::kLeave: return &beacon.leave().group();
+        case Beacon::kLeader: return &beacon.leader().group();
+        default: return nullptr;
+    }
 }
 } // namespace
 
@@ -187,6 +202,11 @@ void NetworkServiceDiscovery::handleBeacon (const Beacon& beacon,
         return;
 
     const auto& sender = heard->description;
+    const auto* groupMessage = findGroup (beacon);
+    auto group = groupMessage != nullptr ? readWithinBound (*groupMessage) : std::nullopt;
+
+    if (groupMessage != nullptr && ! group.has_value())
+        return;
 
     switch (beacon.body_case())
     {
@@ -194,18 +214,17 @@ void NetworkServiceDiscovery::handleBeacon (const Beacon& beacon,
         case Beacon::kWelcome: return callIfSet (onWelcome, sender);
         case Beacon::kPing: return callIfSet (onPing, sender);
         case Beacon::kBye: return callIfSet (onBye, sender);
-        case Beacon::kJoin: return callIfSet (onJoin, sender, Group::fromProto (beacon.join().group()));
-        case Beacon::kElect: return callIfSet (onElect, sender, Group::fromProto (beacon.elect().group()));
-        case Beacon::kCanDo: return callIfSet (onCanDo, sender, Group::fromProto (beacon.cando().group()));
-
-        case Beacon::kLeave:
-            return callIfSet (onLeave, sender, Group::fromProto (beacon.leave().group()),
-                              beacon.leave().new_leader_needed());
+        case Beacon::kJoin: return callIfSet (onJoin, sender, std::move (*group));
+        case Beacon::kElect: return callIfSet (onElect, sender, std::move (*group));
+        case Beacon::kCanDo: return callIfSet (onCanDo, sender, std::move (*group));
+        case Beacon::kLeave: return callIfSet (onLeave, sender, std::move (*group), beacon.leave().new_leader_needed());
 
         case Beacon::kLeader:
-            return callIfSet (onLeader, sender, Group::fromProto (beacon.leader().group()),
-                              EntityDescription::fromProto (beacon.leader().group_leader()),
-                              fromMessageTime ((std::uint64_t) beacon.leader().election_result_time()));
+            if (auto leader = readWithinBound (beacon.leader().group_leader()))
+                callIfSet (onLeader, sender, std::move (*group), std::move (*leader),
+                           fromMessageTime ((std::uint64_t) beacon.leader().election_result_time()));
+
+            return;
 
         case Beacon::kWhisper:
         case Beacon::kShout:
@@ -228,14 +247,25 @@ NetworkServiceDiscovery::readSender (const Beacon& beacon, std::optional<std::sp
     if (! parseSender (*senderBytes, message))
         return {};
 
-    return knownSenders.remember (*senderBytes, describe (message));
+    auto sender = describe (message);
+
+    if (! sender.has_value())
+        return {};
+
+    return knownSenders.remember (*senderBytes, std::move (*sender));
 }
 
-KnownSenders::Sender NetworkServiceDiscovery::describe (const proto::ipc::EntityDescriptionV2& sender) const
+std::optional<KnownSenders::Sender>
+NetworkServiceDiscovery::describe (const proto::ipc::EntityDescriptionV2& sender) const
 {
-    auto description = std::make_shared<const EntityDescription> (EntityDescription::fromProto (sender));
+    auto read = readWithinBound (sender);
+
+    if (! read.has_value())
+        return {};
+
+    auto description = std::make_shared<const EntityDescription> (std::move (*read));
     const auto isAccepted = filter.matches (*description);
-    return { std::move (description), isAccepted };
+    return KnownSenders::Sender { std::move (description), isAccepted };
 }
 
 //==============================================================================

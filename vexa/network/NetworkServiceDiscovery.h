@@ -60,7 +60,8 @@ public:
     using SenderDescription = std::shared_ptr<const EntityDescription>;
 
     /** These are called on the thread, and are given what was read to keep. Welcome and CanDo count only if they are
-        addressed to this entity.
+        addressed to this entity. A beacon that brings a description or a group of more than maxDescriptionBytes is
+        ignored, as a malformed one is.
     */
     std::function<void (SenderDescription sender)> onHello, onWelcome, onPing, onBye;
     std::function<void (SenderDescription sender, Group)> onJoin, onElect, onCanDo;
@@ -75,7 +76,7 @@ private:
     void handleBeacon (const proto::ipc::Beacon& beacon, std::optional<std::span<const std::uint8_t>> senderBytes);
     std::optional<KnownSenders::Sender> readSender (const proto::ipc::Beacon& beacon,
                                                     std::optional<std::span<const std::uint8_t>> senderBytes);
-    KnownSenders::Sender describe (const proto::ipc::EntityDescriptionV2& sender) const;
+    std::optional<KnownSenders::Sender> describe (const proto::ipc::EntityDescriptionV2& sender) const;
 
     /** Returns the number of datagrams that failed. */
     int writeDatagrams (const proto::ipc::Beacon& beacon, size_t beaconSize);

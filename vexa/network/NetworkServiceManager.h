@@ -1,11 +1,14 @@
 #pragma once
 
 #include "vexa/core/ServiceDiscovery.h"
+#include "vexa/network/DescriptionCost.h"
 #include "vexa/network/DiscoveryEventQueue.h"
 #include "vexa/network/DiscoverySettings.h"
 #include "vexa/network/EntityFilter.h"
+#include "vexa/network/KnownSenders.h"
 #include "vexa/network/NetworkServiceManagerSharedTimer.h"
 #include "vexa/network/PendingElection.h"
+#include "vexa/network/wire/ReassemblyTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,6 +42,13 @@ public:
         the others have gone.
     */
     static constexpr std::size_t maxKnownPeers = 256;
+
+    /** The most that the peer table, the senders that discovery keeps and the beacons that it puts together hold on
+        the heap together, in bytes: some 10.5 MB, whatever others send. Beacons that wait for the next batch hold
+        their senders besides, for a tenth of a second at most.
+    */
+    static constexpr std::size_t maxBytesHeldForPeers =
+        maxKnownPeers * maxDescriptionBytes + KnownSenders::maxBytes + ReassemblyTable::maxPartialBytes;
 
     /** Does not start discovery.
         @param knownPeers  entities to know from the start, which expire like any other

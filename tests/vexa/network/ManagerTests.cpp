@@ -1,11 +1,14 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/vexa/network/Fixtures.h"
 #include "vexa/network/IdentityRegistry.h"
+#include "vexa/network/wire/BeaconHeader.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
+#include "vexa/proto/vexa_ipc_ServiceDiscovery.pb.h"
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -216,6 +219,103 @@ private:
     Peer forger;
     std::jthread thread;
 };
+
+/** What waits at the sockets bound to a port of this network namespace, and what they have dropped unread. */
+struct ReceiveQueues
+{
+    std::size_t numBytesWaiting = 0, numDropped = 0;
+};
+
+ReceiveQueues readReceiveQueues (int port)
+{
+    std::ifstream table ("/proc/net/udp");
+    std::string line;
+    std::getline (table, line);
+    ReceiveQueues queues;
+
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        std::string slot, local, remote, state, sendAndReceive, unused;
+        std::size_t drops = 0;
+        fields >> slot >> local >> remote >> state >> sendAndReceive;
+
+        for (int skipped = 0; skipped < 7; ++skipped)
+            fields >> unused;
+
+        fields >> drops;
+
+        if (std::stoi (local.substr (local.find (':') + 1), nullptr, 16) == port)
+        {
+            queues.numBytesWaiting += std::stoul (sendAndReceive.substr (sendAndReceive.find (':') + 1), nullptr, 16);
+            queues.numDropped += drops;
+        }
+    }
+
+    return queues;
+}
+
+/** Sends no faster than the sockets of the port read, so that none of them drops a datagram. */
+void sendAsFastAsRead (RawSender& sender, const std::vector<Bytes>& datagrams)
+{
+    // Of the 128 KB that our sockets take in, where a datagram of 1 KB takes 2.25 KB.
+    constexpr std::size_t mostWaiting = 48 * 1024;
+    constexpr int datagramsBetweenChecks = 24;
+
+    for (size_t index = 0; index < datagrams.size(); ++index)
+    {
+        if (index % datagramsBetweenChecks == 0)
+            for (const auto giveUp = std::chrono::steady_clock::now() + 10s;
+                 readReceiveQueues (testSettings().port).numBytesWaiting > mostWaiting
+                 && std::chrono::steady_clock::now() < giveUp;)
+                std::this_thread::sleep_for (20us);
+
+        sender.send (datagrams[index]);
+    }
+}
+
+/** A ping from a processor of ours whose description is padded with empty endpoints to the given size, written
+    without making the messages, which would take a while.
+*/
+Bytes pingWithEmptyEndpoints (const EntityDescription& sender, std::size_t descriptionSize)
+{
+    const auto writeLength = [] (Bytes& bytes, std::size_t length)
+    {
+        for (; length > 0x7f; length >>= 7)
+            bytes.push_back ((std::uint8_t) (length | 0x80));
+
+        bytes.push_back ((std::uint8_t) length);
+    };
+
+    const auto serialise = [] (const google::protobuf::Message& message)
+    {
+        const auto text = message.SerializeAsString();
+        return Bytes (text.begin(), text.end());
+    };
+
+    const auto description = serialise (sender.toProto());
+    const Bytes emptyEndpoint { 0x92, 0x01, 0x00 };
+    const auto numEndpoints = (descriptionSize - description.size()) / emptyEndpoint.size();
+    const auto descriptionLength = description.size() + numEndpoints * emptyEndpoint.size();
+
+    proto::ipc::Beacon_Header header;
+    stampBeaconHeader (header);
+    auto headerStart = serialise (header);
+    headerStart.push_back (0x2a);
+    writeLength (headerStart, descriptionLength);
+
+    Bytes beacon { 0x0a };
+    writeLength (beacon, headerStart.size() + descriptionLength);
+    beacon.reserve (beacon.size() + headerStart.size() + descriptionLength + 2);
+    beacon.insert (beacon.end(), headerStart.begin(), headerStart.end());
+    beacon.insert (beacon.end(), description.begin(), description.end());
+
+    for (size_t endpoint = 0; endpoint < numEndpoints; ++endpoint)
+        beacon.insert (beacon.end(), emptyEndpoint.begin(), emptyEndpoint.end());
+
+    beacon.insert (beacon.end(), { 0x6a, 0x00 });
+    return beacon;
+}
 
 //==============================================================================
 TEST (NetworkServiceManager, FindsTheProcessorsButNoEditorAndForgetsThoseThatSayBye)
@@ -612,6 +712,75 @@ TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsA
     EXPECT_LT (longestRead, longestWait) << "with " << numForged << " forged hellos";
     EXPECT_LT (longestSave, longestWait);
     EXPECT_LT (heapGrowth, mostHeapGrowth);
+}
+
+TEST (NetworkServiceManager, HoldsLittleForForgedPeersWhoseDescriptionsCostMoreThanAnyOfOursAndFindsANewcomerMeanwhile)
+{
+    constexpr int numForged = 256;
+    constexpr std::ptrdiff_t mostHeapGrowth = 16 * 1024 * 1024;
+
+    // Even as many peers as are known, with descriptions just within the bound, would leave less.
+    static_assert (NetworkServiceManager::maxBytesHeldForPeers < mostHeapGrowth);
+
+    const std::pair<std::string, std::size_t> cases[] = {
+        // In 1037 datagrams, as many as the reassembly table has room for, and some 60 MB once read.
+        { "a megabyte", 1024 * 1024 },
+        // In as many datagrams as a beacon may take, and some 4 MB once read.
+        { "60 KB", 60 * 1024 },
+    };
+
+    for (const auto& [name, descriptionSize] : cases)
+    {
+        Node node (describe ("node", 1)), newcomer (describe ("newcomer", 2), testSettings(), false);
+        const auto port = testSettings().port;
+        const auto queuesBefore = readReceiveQueues (port);
+        const auto heapBefore = test::liveHeapBytes();
+        const auto heapGrowth = [&] { return (std::ptrdiff_t) (test::liveHeapBytes() - heapBefore); };
+        std::atomic<std::ptrdiff_t> mostGrowthMeanwhile { 0 };
+
+        {
+            const std::jthread watch (
+                [&] (std::stop_token stop)
+                {
+                    for (; ! stop.stop_requested(); std::this_thread::sleep_for (2ms))
+                        mostGrowthMeanwhile = std::max (mostGrowthMeanwhile.load(), heapGrowth());
+                });
+
+            RawSender forger;
+
+            for (std::uint16_t number = 0; number < numForged; ++number)
+            {
+                if (number == numForged / 2)
+                    newcomer->startBeaconAndDiscovery();
+
+                const HashedString uuid ("forged " + std::to_string (number));
+                sendAsFastAsRead (
+                    forger, cut (pingWithEmptyEndpoints (describe (uuid.text, uuid.hash), descriptionSize), number));
+            }
+        }
+
+        // Every datagram was read: none of the forged beacons was lost on the way.
+        EXPECT_EQ (readReceiveQueues (port).numDropped, queuesBefore.numDropped) << name;
+        EXPECT_LT (mostGrowthMeanwhile.load(), mostHeapGrowth) << name;
+
+        const auto holdsLittleAndKnowsOnlyTheOther = [&]
+        {
+            return heapGrowth() < mostHeapGrowth
+                   && names (node->getKnownEntities()) == std::vector<std::string> { "newcomer" }
+                   && names (newcomer->getKnownEntities()) == std::vector<std::string> { "node" };
+        };
+
+        // Once all that was sent has been read, and then while both keep pinging.
+        EXPECT_TRUE (waitUntil (
+            [&] { return readReceiveQueues (port).numBytesWaiting == 0 && holdsLittleAndKnowsOnlyTheOther(); }, 10s))
+            << name << ": " << heapGrowth() << " bytes more";
+        test::runMessageLoopFor (500ms);
+        EXPECT_TRUE (holdsLittleAndKnowsOnlyTheOther()) << name << ": " << heapGrowth() << " bytes more";
+
+        // A forged peer that got in would have gone by now, three seconds after its ping.
+        EXPECT_THAT (node.log.get(), ElementsAre ("added newcomer")) << name;
+        EXPECT_THAT (newcomer.log.get(), ElementsAre ("added node")) << name;
+    }
 }
 
 //==============================================================================

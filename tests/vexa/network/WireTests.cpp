@@ -1,5 +1,6 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/vexa/network/Fixtures.h"
+#include "vexa/network/DescriptionCost.h"
 #include "vexa/network/wire/BeaconHeader.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
 
@@ -7,6 +8,14 @@
 
 #include <random>
 #include <thread>
+
+// The thread sanitizer's allocator rounds blocks up to size classes of its own, which are not those of the allocators
+// that the heap is counted for.
+#if __has_feature(thread_sanitizer)
+constexpr bool roundsBlocksOfItsOwn = true;
+#else
+constexpr bool roundsBlocksOfItsOwn = false;
+#endif
 
 namespace vexa::network
 {
@@ -112,6 +121,60 @@ Bytes oddPing (const EntityDescription& sender, size_t headerLengthSize, size_t 
     return joined ({ varint (headerTag), varint (header.size(), headerLengthSize), header, serialise (beacon) });
 }
 
+/** A processor of ours, with its endpoint. */
+EntityDescription ours (const std::string& name)
+{
+    const HashedString uuid (name);
+    auto description = describe (uuid.text, uuid.hash);
+    description.endpoints.push_back (std::make_shared<EndpointDescription> (
+        EndpointType::inMemory, juce::Uuid().toDashedString().toStdString(), uuid.text, description));
+    return description;
+}
+
+/** The most that we expect of a genuine peer: one of ours with the longest executable path that Windows reports, in
+    characters of three bytes each, and a dozen endpoints, properties and groups besides, which it leads.
+*/
+EntityDescription largestGenuine (const std::string& name)
+{
+    auto description = ours (name);
+    std::string path;
+
+    for (int character = 0; character < 2049; ++character)
+        path += "\u20ac";
+
+    description.executablePath = HashedString (path);
+
+    for (int number = 0; number < 12; ++number)
+    {
+        const auto suffix = " " + std::to_string (number);
+        description.endpoints.push_back (std::make_shared<EndpointDescription> (
+            EndpointType::remote, "developer_view_parameters" + suffix, "unix:///tmp/" + name + suffix, description));
+        description.setProperty ("a property of the entity" + suffix, std::string (64, 'p'));
+
+        auto group = makeGroup (juce::Uuid().toDashedString().toStdString());
+        group.setProperty (Group::nameProperty, "group" + suffix);
+
+        for (int property = 0; property < 4; ++property)
+            group.setProperty ("a property of the group " + std::to_string (property), std::string (32, 'g'));
+
+        description.groups[group.uuidHash] = group;
+        description.leaderships[group.uuidHash] = { getCurrentTimestamp(), group };
+    }
+
+    return description;
+}
+
+/** Padded with endpoints that are nothing but their tags. */
+proto::ipc::EntityDescriptionV2 withEmptyEndpoints (const EntityDescription& description, int numEndpoints)
+{
+    auto message = description.toProto();
+
+    for (int endpoint = 0; endpoint < numEndpoints; ++endpoint)
+        message.add_endpoints();
+
+    return message;
+}
+
 //==============================================================================
 TEST (Fragments, AreSealedWithCrc16Umts)
 {
@@ -186,24 +249,42 @@ TEST (ReassemblyTable, DeliversNothingThatIsDamagedOrHasAGap)
 TEST (ReassemblyTable, HoldsBoundedMemoryForABoundedTime)
 {
     ReassemblyTable table;
+    const auto largest = pattern (ReassemblyTable::maxBeaconBytes);
+    const auto mostFragments =
+        FragmentHeader::read (std::span (cut (largest).front()).first<FragmentHeader::size>()).getNumber();
 
     for (std::uint16_t sequence = 0; sequence < 1000; ++sequence)
-        feed (table, { makeDatagram (16383, first, sequence, { 1 }) });
+        feed (table, { makeDatagram (mostFragments, first, sequence, { 1 }) });
 
     EXPECT_EQ (table.getNumPartialMessages(), ReassemblyTable::maxPartialMessages);
     EXPECT_LT (table.getNumBytesHeld(), 10'000u);
-    EXPECT_EQ (feed (table, cut (pattern (500'000), 2000)), pattern (500'000));
+    EXPECT_EQ (feed (table, cut (largest, 2000)), largest);
+    EXPECT_THAT (feed (table, cut (pattern (ReassemblyTable::maxBeaconBytes + 1), 2001)), testing::IsEmpty());
 
     table.removeExpired (ReassemblyTable::Clock::now() + 3001ms);
     EXPECT_EQ (table.getNumPartialMessages(), 0u);
 
-    feed (table, { makeDatagram (16383, first, 0, {}) });
+    // A beacon that announces more than the largest takes nothing at all.
+    feed (table, { makeDatagram (mostFragments + 1, first, 0, Bytes (1012)) });
+    EXPECT_EQ (table.getNumPartialMessages(), 0u);
 
-    for (size_t index = 1; index < 4000; ++index)
+    // As many of the largest as there may be unfinished, none of which ever ends, datagram by datagram in turn.
+    const auto heapBefore = test::liveHeapBytes();
+    std::size_t mostHeld = 0;
+
+    for (size_t index = 0; index + 1 < mostFragments; ++index)
     {
-        feed (table, { makeDatagram (index, middle, 0, Bytes (1012)) });
-        ASSERT_LE (table.getNumBytesHeld(), ReassemblyTable::maxPartialBytes);
+        for (std::uint16_t sequence = 0; sequence < ReassemblyTable::maxPartialMessages; ++sequence)
+        {
+            feed (table, { makeDatagram (index == 0 ? mostFragments : index, index == 0 ? first : middle, sequence,
+                                         Bytes (FragmentHeader::maxPayloadSize)) });
+            ASSERT_LE (table.getNumBytesHeld(), ReassemblyTable::maxPartialBytes);
+            mostHeld = std::max (mostHeld, test::liveHeapBytes() - heapBefore);
+        }
     }
+
+    if (! roundsBlocksOfItsOwn)
+        EXPECT_LT (mostHeld, ReassemblyTable::maxPartialBytes + ReassemblyTable::maxPartialMessages * 256);
 }
 
 TEST (BeaconHeader, ParsesAllButTheSenderAsAWholeParseWouldOrLeavesItToOne)
@@ -474,6 +555,116 @@ TEST (KnownSenders, KeepFindingTheCurrentSendersAfterABurstOfOthersAndWhileOther
     }
 
     EXPECT_GE ((double) numFound / (numPeers * rounds), leastShareFound);
+}
+
+TEST (DescriptionCost, CountsNoLessThanADescriptionHoldsOnTheHeapAndLittleMore)
+{
+    if (roundsBlocksOfItsOwn)
+        GTEST_SKIP() << "the allocator is not one that the count is for";
+
+    const auto withLists = [] (std::size_t length)
+    {
+        auto description = ours ("lists");
+        description.setProperty ("texts", std::vector<std::string> (length, std::string (20, 't')));
+        description.setProperty ("numbers", std::vector<int> (length, 1));
+        description.setProperty ("switches", std::vector<std::byte> (length, std::byte (1)));
+        return description.toProto();
+    };
+
+    const auto withEmpty = [] (auto addEntry)
+    {
+        auto message = ours ("empty entries").toProto();
+
+        for (int entry = 0; entry < 1'000; ++entry)
+            addEntry (message, entry);
+
+        return message;
+    };
+
+    const std::vector<std::pair<std::string, proto::ipc::EntityDescriptionV2>> cases {
+        { "ours", ours ("ours").toProto() },
+        { "the largest genuine", largestGenuine ("largest").toProto() },
+        { "empty endpoints", withEmptyEndpoints (ours ("endpoints"), 1'000) },
+        { "empty properties", withEmpty ([] (auto& m, int i) { m.add_properties()->set_name (std::to_string (i)); }) },
+        { "empty groups",
+          withEmpty ([] (auto& m, int i) { m.add_groups()->mutable_identity()->set_uuid_hash (i + 1); }) },
+        { "empty leaderships",
+          withEmpty ([] (auto& m, int i) { m.add_leaderships()->mutable_group()->set_uuid_hash (i + 1); }) },
+        { "lists", withLists (1'000) },
+    };
+
+    for (const auto& [name, message] : cases)
+    {
+        // Many, after one that fills what the allocator keeps at hand, so that this counts for little.
+        constexpr int copies = 200;
+        std::vector<std::unique_ptr<EntityDescription>> read;
+        read.reserve (copies);
+        std::ignore = EntityDescription::fromProto (message);
+
+        const auto heapBefore = test::liveHeapBytes();
+
+        for (int copy = 0; copy < copies; ++copy)
+            read.push_back (std::make_unique<EntityDescription> (EntityDescription::fromProto (message)));
+
+        const auto held = (double) (test::liveHeapBytes() - heapBefore) / copies;
+        const auto counted = (double) bytesHeldBy (*read.front());
+        EXPECT_GE (counted, held) << name;
+        EXPECT_LE (counted, held * 1.25) << name;
+    }
+}
+
+TEST (NetworkServiceDiscovery, HearsTheLargestDescriptionsOfGenuinePeersAndIgnoresCostlierOnes)
+{
+    Peer hearer (describe ("hearer", 1));
+    hearer->startThread();
+
+    const auto joinWith = [] (const EntityDescription& sender, const Group& group)
+    {
+        auto beacon = pingFrom (sender);
+        *beacon.mutable_join()->mutable_group() = group.toProto();
+        return beacon;
+    };
+
+    auto longPath = ours ("a long path");
+    longPath.executablePath = HashedString (std::string (maxDescriptionBytes, 'p'));
+
+    auto largeGroup = makeGroup ("large");
+    largeGroup.setProperty ("text", std::string (maxDescriptionBytes, 'g'));
+
+    // Within the bound as parsed, and beyond it once read.
+    auto emptyEndpoints = pingFrom (ours ("empty endpoints"));
+    *emptyEndpoints.mutable_header()->mutable_src() = withEmptyEndpoints (ours ("empty endpoints"), 200);
+
+    auto leader = pingFrom (ours ("a large leader"));
+    auto& body = *leader.mutable_leader();
+    *body.mutable_group() = makeGroup ("g").toProto();
+    *body.mutable_group_leader() = withEmptyEndpoints (ours ("leader"), 200);
+
+    const std::vector<Beacon> beacons { pingFrom (ours ("ours")),
+                                        pingFrom (largestGenuine ("the largest genuine")),
+                                        joinWith (ours ("ours"), makeGroup ("g")),
+                                        pingFrom (longPath),
+                                        emptyEndpoints,
+                                        joinWith (ours ("ours"), largeGroup),
+                                        leader };
+
+    RawSender raw;
+    const auto marker = pingFrom (describe ("marker", 2));
+
+    for (std::uint16_t sequence = 0; sequence < beacons.size(); ++sequence)
+    {
+        // One at a time, which the socket has room for.
+        for (const auto& datagram : cut (serialise (beacons[sequence]), sequence))
+            raw.send (datagram);
+
+        raw.send (asDatagram (marker));
+        ASSERT_TRUE (hearer.log.waitFor ("ping marker", sequence + 1));
+    }
+
+    std::vector<std::string> heard;
+    std::ranges::copy_if (hearer.log.get(), std::back_inserter (heard),
+                          [] (const auto& line) { return line != "ping marker"; });
+    EXPECT_THAT (heard, ElementsAre ("ping ours", "ping the largest genuine", "join ours g"));
 }
 
 //==============================================================================

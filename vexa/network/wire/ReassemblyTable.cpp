@@ -33,12 +33,24 @@ RawBuffer ReassemblyTable::reassembleDatagram (std::span<const std::uint8_t> dat
     RawBuffer beacon;
 
     if (header.isFirst())
+    {
+        // The count takes in the first header too, as peers write it.
+        constexpr auto mostFragments = (maxBeaconBytes + FragmentHeader::size + FragmentHeader::maxPayloadSize - 1)
+                                       / FragmentHeader::maxPayloadSize;
+
+        if (header.getNumber() > mostFragments)
+            return {};
+
         partialMessages.try_emplace (
             key, PartialMessage { .started = now,
-                                  .announcedSize = header.getNumber() * FragmentHeader::maxPayloadSize,
+                                  .announcedSize =
+                                      std::min (header.getNumber() * FragmentHeader::maxPayloadSize, maxBeaconBytes),
                                   .bytes = { payload.begin(), payload.end() } });
+    }
     else
+    {
         beacon = continueMessage (key, header, payload);
+    }
 
     enforceLimits();
     return beacon;

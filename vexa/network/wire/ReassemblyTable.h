@@ -29,7 +29,8 @@ private:
 /** Checks datagrams, and puts the beacons that came in several back together. For one thread.
 
     Any program on the machine can send to us, so unfinished beacons are limited in number, size and age.
-    Where a limit is passed, the oldest go.
+    Where a limit is passed, the oldest go. What the table holds at once is at most maxPartialBytes of payload, and
+    some 200 bytes besides for each unfinished beacon.
 */
 class ReassemblyTable
 {
@@ -39,6 +40,12 @@ public:
     static constexpr size_t maxPartialMessages = 256;
     static constexpr size_t maxPartialBytes = 2 * 1024 * 1024;
     static constexpr auto maxAge = std::chrono::seconds (3);
+
+    /** The largest beacon that is put together, in bytes. A beacon of ours takes some 300, and less than 8 KB with the
+        longest executable path that a system reports. One that announces more is dropped with its first datagram,
+        and one that brings more with the datagram that passes the bound, before it costs anything to parse.
+    */
+    static constexpr size_t maxBeaconBytes = 64 * 1024;
 
     /** Returns the beacon that this datagram completes. Empty if more is to come, or if the datagram is dropped. */
     RawBuffer reassembleDatagram (std::span<const std::uint8_t> datagram,
