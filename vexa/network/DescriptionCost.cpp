@@ -117,6 +117,11 @@ auto readWithinBound (const Message& message, Read read) -> std::optional<declty
 }
 } // namespace
 
+std::size_t heapBlockOf (std::size_t size) noexcept
+{
+    return size > 0 ? block (size) : 0;
+}
+
 std::size_t bytesHeldBy (const EntityDescription& description)
 {
     return block (sizeof (EntityDescription)) + heldBy (static_cast<const Identity&> (description))

@@ -16,6 +16,9 @@ namespace vexa::network
 */
 inline constexpr std::size_t maxDescriptionBytes = 32 * 1024;
 
+/** The bytes that a block of this size takes up on the heap, as a 64-bit allocator counts it. */
+std::size_t heapBlockOf (std::size_t size) noexcept;
+
 /** The bytes that it takes up on the heap, itself included, as a 64-bit allocator counts its blocks. Shared endpoints
     count in full. Never less than what it holds, and little more.
 */
