@@ -800,8 +800,9 @@ TEST (NetworkServiceDiscovery, HoldsNoMoreForTheSendersItHasHeardThanItsCacheMay
         }
     }
 
-    Peer hearer (describe ("hearer", 1));
+    // Before the hearer, whose thread still hears the markers sent last until the hearer goes.
     std::atomic<int> numMarkersHeard = 0;
+    Peer hearer (describe ("hearer", 1));
     hearer->onPing = [&] (const auto& from) { numMarkersHeard += from->uuid == "marker" ? 1 : 0; };
     hearer->startThread();
 
