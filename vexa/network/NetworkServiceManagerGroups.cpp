@@ -442,7 +442,11 @@ void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, con
     if (leader == ownDescription)
     {
         const juce::ScopedWriteLock writeLock (descriptionLock);
-        ownDescription.leaderships.try_emplace (group.uuidHash, EntityDescription::Leadership { electionTime, group });
+
+        // Any program can name us leader of any group, under any name, and each leadership goes out with our pings.
+        if (const auto own = ownDescription.groups.find (group.uuidHash); own != ownDescription.groups.end())
+            ownDescription.leaderships.try_emplace (group.uuidHash,
+                                                    EntityDescription::Leadership { electionTime, own->second });
     }
 
     callListeners (&Listener::groupLeaderChanged, group, leader);

@@ -953,6 +953,34 @@ TEST (Groups, TheLatestElectionHoldsWhateverTheOrderOfArrival)
     EXPECT_EQ (node.leaderOf (drums), "peer");
 }
 
+TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPeers)
+{
+    Node node (describe ("node", 1)), peer (describe ("peer", 2));
+    ASSERT_TRUE (waitUntil ([&] { return peer->findEntity (node.description).has_value(); }));
+
+    const auto numLeaderships = [] (const Node& heard) {
+        return std::ranges::count_if (heard.log.get(),
+                                      [] (const auto& line) { return line.starts_with ("node leads"); });
+    };
+
+    // As any program could send them, naming the node leader of groups with long names: with two of them, its own
+    // description would hold more than its peers take in. One at a time, which the sockets have room for.
+    Peer forger (describe ("forger", 3));
+
+    for (const auto letter : { 'a', 'b', 'c' })
+    {
+        forger->sendLeader (makeGroup (std::string (20 * 1024, letter)), node.description, getCurrentTimestamp());
+        const auto numSent = letter - 'a' + 1;
+        ASSERT_TRUE (waitUntil ([&] { return numLeaderships (node) == numSent && numLeaderships (peer) == numSent; }));
+    }
+
+    // Past the silence after which a peer is forgotten.
+    test::runMessageLoopFor (3500ms);
+    EXPECT_EQ (node->getOwnDescription().leaderships.size(), 0u);
+    EXPECT_TRUE (peer->findEntity (node.description).has_value());
+    EXPECT_EQ (peer.log.count ("removed node"), 0);
+}
+
 TEST (Groups, TakeTheirPropertiesFromTheLeaderAlone)
 {
     Node leader (describe ("leader", 1)), member (describe ("member", 2));
