@@ -783,6 +783,102 @@ TEST (NetworkServiceManager, HoldsLittleForForgedPeersWhoseDescriptionsCostMoreT
     }
 }
 
+TEST (NetworkServiceManager, HoldsForAPeerWhatItsLatestDescriptionHoldsWhateverItSentBefore)
+{
+    const auto drumsWithOneLongName = [] (int numProperties, int longOne)
+    {
+        auto group = drums;
+
+        for (int property = 0; property < numProperties; ++property)
+            group.properties.push_back (
+                { std::to_string (property) + (property == longOne ? std::string (16 * 1024, 'n') : ""), {} });
+
+        return group;
+    };
+
+    // Texts that a peer can change and keep its hashes, which are all that it is known and filtered by.
+    const std::function<std::string&(EntityDescription&)> texts[] {
+        [] (EntityDescription& d) -> std::string& { return d.uuid; },
+        [] (EntityDescription& d) -> std::string& { return d.bundleId.text; },
+        [] (EntityDescription& d) -> std::string& { return d.productVersion.text; },
+        [] (EntityDescription& d) -> std::string& { return d.wrapperType.text; },
+        [] (EntityDescription& d) -> std::string& { return d.executablePath.text; },
+    };
+
+    std::vector<EntityDescription> textsInTurn, plainTexts;
+
+    for (int number = 0; number < 64; ++number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        const auto plain = describe (uuid.text, uuid.hash);
+
+        for (const auto& text : texts)
+        {
+            auto withLongText = plain;
+            text (withLongText) = std::string (30 * 1024, 't');
+            textsInTurn.push_back (withLongText);
+        }
+
+        textsInTurn.push_back (plain);
+        plainTexts.push_back (plain);
+    }
+
+    // The node is in the group, whose properties a member changes, or whose members speak for it in turn.
+    constexpr int numProperties = 32;
+    std::vector<EntityDescription> oneChangingItsGroup, itsLatest, membersInTurn, membersOnce;
+    const auto member = describe ("member", 2);
+
+    for (int longOne = 0; longOne < numProperties; ++longOne)
+    {
+        oneChangingItsGroup.push_back (memberOf (drumsWithOneLongName (numProperties, longOne), member));
+
+        const HashedString uuid ("member " + std::to_string (longOne));
+        membersOnce.push_back (
+            memberOf (drumsWithOneLongName (numProperties, longOne), describe (uuid.text, uuid.hash)));
+    }
+
+    oneChangingItsGroup.push_back (memberOf (drumsWithOneLongName (numProperties, -1), member));
+    itsLatest.push_back (oneChangingItsGroup.back());
+
+    for (int round = 0; round < 3; ++round)
+        membersInTurn.insert (membersInTurn.end(), membersOnce.begin(), membersOnce.end());
+
+    const auto heapHeldAfterHearing = [] (const std::vector<EntityDescription>& heard)
+    {
+        auto description = describe ("node", 1);
+        NetworkServiceManager node (description, testSettings(), EntityFilter::forProcessor (description, "VST3"));
+
+        proto::state::ServiceDiscoveryV2 state;
+        *state.add_known_groups() = drums.toProto();
+        (*state.mutable_group_memberships())[drums.uuidHash].add_hashes (description.uuidHash);
+        node.restoreState (state);
+
+        // What reading first sets up for good does not count.
+        std::ignore = readWithinBound (heard.front().toProto());
+        const auto heapBefore = test::liveHeapBytes();
+
+        // As discovery reads them, within the bound of what each may hold.
+        for (const auto& peer : heard)
+        {
+            auto read = readWithinBound (peer.toProto());
+            EXPECT_TRUE (read.has_value());
+            node.addOrRefreshEntity (read.value_or (peer));
+        }
+
+        return (double) test::liveHeapBytes() - (double) heapBefore;
+    };
+
+    const std::tuple<std::string, const std::vector<EntityDescription>&, const std::vector<EntityDescription>&>
+        cases[] {
+            { "long texts in turn", textsInTurn, plainTexts },
+            { "one long property of a group in turn", oneChangingItsGroup, itsLatest },
+            { "members that speak for a group in turn", membersInTurn, membersOnce },
+        };
+
+    for (const auto& [name, heardInAll, heardLast] : cases)
+        EXPECT_LT (heapHeldAfterHearing (heardInAll), heapHeldAfterHearing (heardLast) * 1.25 + 64 * 1024) << name;
+}
+
 //==============================================================================
 TEST (Groups, ElectOneLeaderAndAnotherWhenItLeavesOrSaysBye)
 {
