@@ -255,12 +255,13 @@ ReceiveQueues readReceiveQueues (int port)
     return queues;
 }
 
-/** Sends no faster than the sockets of the port read, so that none of them drops a datagram. */
-void sendAsFastAsRead (RawSender& sender, const std::vector<Bytes>& datagrams)
+/** Sends no faster than the sockets of the port read, so that none of them drops a datagram. Smaller datagrams take
+    nearly as much room each, and need to be checked on more often.
+*/
+void sendAsFastAsRead (RawSender& sender, const std::vector<Bytes>& datagrams, int datagramsBetweenChecks = 24)
 {
     // Of the 128 KB that our sockets take in, where a datagram of 1 KB takes 2.25 KB.
     constexpr std::size_t mostWaiting = 48 * 1024;
-    constexpr int datagramsBetweenChecks = 24;
 
     for (size_t index = 0; index < datagrams.size(); ++index)
     {
@@ -781,6 +782,80 @@ TEST (NetworkServiceManager, HoldsLittleForForgedPeersWhoseDescriptionsCostMoreT
         EXPECT_THAT (node.log.get(), ElementsAre ("added newcomer")) << name;
         EXPECT_THAT (newcomer.log.get(), ElementsAre ("added node")) << name;
     }
+}
+
+TEST (NetworkServiceManager, HoldsLittleForTheBeaconsThatWaitForABatchAndHearsAPeerOfOursMeanwhile)
+{
+    using namespace std::chrono;
+    constexpr auto floodDuration = 4s;
+    constexpr auto longestSilenceOfThePeer = 1s;
+
+    // The most empty endpoints that a description of ours may bring within the bound on what it holds.
+    const auto mostEmptyEndpoints = []
+    {
+        auto message = describe ("forged 99999", 1).toProto();
+
+        while (readWithinBound (message).has_value())
+            message.add_endpoints();
+
+        return (std::size_t) message.endpoints_size() - 1;
+    }();
+
+    // Forged peers of ours, each with a description of its own as costly as that, in a datagram of some 700 bytes.
+    std::vector<Bytes> datagrams;
+
+    for (int number = 0; number < 20'000; ++number)
+    {
+        const HashedString uuid ("forged " + std::to_string (number));
+        const auto forged = describe (uuid.text, uuid.hash);
+        const auto descriptionSize = forged.toProto().ByteSizeLong() + 3 * mostEmptyEndpoints;
+        datagrams.push_back (cut (pingWithEmptyEndpoints (forged, descriptionSize), (std::uint16_t) number).at (0));
+    }
+
+    Node node (describe ("node", 1));
+    node->removeListener (&node);
+
+    // It pings ten times a second, and hears the flood too, without telling.
+    Peer peer (describe ("peer", 2));
+    peer->onPing = nullptr;
+    peer->startThread();
+    ASSERT_TRUE (waitUntil ([&] { return node->findEntity (peer.description).has_value(); }));
+
+    const auto port = testSettings().port;
+    const auto queuesBefore = readReceiveQueues (port);
+    const auto heapBefore = test::liveHeapBytes();
+    std::atomic<std::ptrdiff_t> mostHeapGrowth { 0 };
+    std::atomic<nanoseconds> longestSilence {};
+
+    {
+        const std::jthread watch (
+            [&] (std::stop_token stop)
+            {
+                for (; ! stop.stop_requested(); std::this_thread::sleep_for (2ms))
+                {
+                    mostHeapGrowth =
+                        std::max (mostHeapGrowth.load(), (std::ptrdiff_t) (test::liveHeapBytes() - heapBefore));
+
+                    const auto heard = node->findEntity (peer.description);
+                    const auto silence = heard.has_value() ? getCurrentTimestamp() - heard->timestamp : hours (1);
+                    longestSilence = std::max (longestSilence.load(), duration_cast<nanoseconds> (silence));
+                }
+            });
+
+        RawSender forger;
+
+        for (const auto end = steady_clock::now() + floodDuration; steady_clock::now() < end;)
+            sendAsFastAsRead (forger, datagrams, 8);
+
+        EXPECT_TRUE (waitUntil ([&] { return readReceiveQueues (port).numBytesWaiting == 0; }));
+        test::runMessageLoopFor (200ms);
+    }
+
+    // Every datagram was read, and what the node and the peer keep of them is bounded.
+    EXPECT_EQ (readReceiveQueues (port).numDropped, queuesBefore.numDropped);
+    EXPECT_LT (mostHeapGrowth.load(), (std::ptrdiff_t) (NetworkServiceManager::maxBytesHeldForPeers
+                                                        + DiscoveryEventQueue::maxBytes + KnownSenders::maxBytes));
+    EXPECT_LT (longestSilence.load(), longestSilenceOfThePeer);
 }
 
 TEST (NetworkServiceManager, HoldsForAPeerWhatItsLatestDescriptionHoldsWhateverItSentBefore)
