@@ -163,6 +163,7 @@ private:
     void recordClaimedLeaderships (const EntityDescription&);
     void startDueFirstElections();
     bool addKnownGroup (const Group&);
+    std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);
     bool needsFirstElection (const Group&) const;
     std::vector<Group> getKnownGroupsWhere (const std::function<bool (const Group&)>& isWanted) const;
     std::vector<Hash> getMemberHashes (Hash group) const;

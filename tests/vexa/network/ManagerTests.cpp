@@ -1152,6 +1152,66 @@ TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPee
     EXPECT_EQ (peer.log.count ("removed node"), 0);
 }
 
+TEST (Groups, RecordWhatPeersClaimToLeadOnlyForTheGroupsThatTheyAreInAndAsLongAsTheseAreKnown)
+{
+    constexpr int claimsEach = 100;
+    std::uint64_t nextGroup = 1'000;
+
+    const auto claiming = [&] (const EntityDescription& peer, bool isMember)
+    {
+        auto claimant = peer;
+
+        for (int claim = 0; claim < claimsEach; ++claim)
+        {
+            Group group (Identity (HashedString ("", nextGroup++)));
+            claimant.leaderships[group.uuidHash] = { Timestamp (Ticks (1)), group };
+
+            if (isMember)
+                claimant.groups[group.uuidHash] = group;
+        }
+
+        return claimant;
+    };
+
+    // As discovery reads them, within the bound of what each may hold.
+    const auto hear = [] (Node& node, const EntityDescription& peer)
+    {
+        auto read = readWithinBound (peer.toProto());
+        ASSERT_TRUE (read.has_value());
+        node->addOrRefreshEntity (*read);
+    };
+
+    const auto claimant = describe ("claimant", 2);
+
+    for (const auto isMember : { false, true })
+    {
+        Node node (describe ("node", 1), testSettings(), false);
+        node->removeListener (&node);
+        hear (node, claiming (claimant, isMember));
+        const auto heapBefore = test::liveHeapBytes();
+
+        // New claims with each ping, of the groups that it is in at the time, if any.
+        for (int ping = 0; ping < 1'000; ++ping)
+            hear (node, claiming (claimant, isMember));
+
+        EXPECT_LT ((double) test::liveHeapBytes() - (double) heapBefore, 64 * 1024) << isMember;
+    }
+
+    // Peers that are forgotten, with the groups that they were the last members of.
+    Node node (describe ("node", 1));
+    node->removeListener (&node);
+    const auto heapBefore = test::liveHeapBytes();
+
+    for (int number = 0; number < 256; ++number)
+    {
+        const HashedString uuid ("claimant " + std::to_string (number));
+        hear (node, claiming (describe (uuid.text, uuid.hash), true));
+    }
+
+    ASSERT_TRUE (waitUntil ([&] { return node->getKnownEntities().empty() && node->getKnownGroups().empty(); }, 5s));
+    EXPECT_LT ((double) test::liveHeapBytes() - (double) heapBefore, 64 * 1024);
+}
+
 TEST (Groups, TakeTheirPropertiesFromTheLeaderAlone)
 {
     Node leader (describe ("leader", 1)), member (describe ("member", 2));
