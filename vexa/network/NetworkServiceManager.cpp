@@ -78,6 +78,17 @@ bool isTheSameDescription (const EntityDescription& a, const EntityDescription& 
            && haveTheSameGroups (a, b) && std::ranges::equal (a.leaderships, b.leaderships, isTheSameLeadership);
 }
 
+/** Assigning to what is kept would keep the room of its texts and lists, which a peer could grow with each description
+    in turn: a long text in one field and then in another, or in one property of a group after another. Even moving a
+    short text into a long one keeps the room, so what was kept goes as a whole.
+*/
+template <typename Value>
+void keepCopyOf (const Value& heard, Value& kept)
+{
+    Value copy (heard);
+    std::swap (kept, copy);
+}
+
 /** A live entity's description shares its endpoints, which must not live on in our table, or die on our thread. */
 EntityDescription withPlainEndpoints (EntityDescription description)
 {
@@ -294,7 +305,7 @@ bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
 
     // Equal as they are in every field, the groups just read may take the place of those known.
     if (! isTheSameDescription (known, peer))
-        known = peer;
+        keepCopyOf (peer, known);
 
     if (involvesGroups)
         refreshWithTheSameGroups (known);
@@ -322,7 +333,7 @@ void NetworkServiceManager::refreshWithTheSameGroups (const EntityDescription& p
                 continue;
 
             if (auto& knownGroup = knownGroups[hash]; ! isTheSameGroup (knownGroup, group))
-                knownGroup = group;
+                keepCopyOf (group, knownGroup);
 
             if (const auto own = ownDescription.groups.find (hash);
                 own != ownDescription.groups.end() && ! isTheSameGroup (own->second, group))
@@ -336,7 +347,7 @@ void NetworkServiceManager::refreshWithTheSameGroups (const EntityDescription& p
 
         for (const auto* group : ownGroupsToAdopt)
             if (const auto own = ownDescription.groups.find (group->uuidHash); own != ownDescription.groups.end())
-                own->second = *group;
+                keepCopyOf (*group, own->second);
     }
 }
 
@@ -369,12 +380,12 @@ bool NetworkServiceManager::adoptGroupIfSpokenFor (const EntityDescription& peer
     if (! speaksFor (peer, group.uuidHash))
         return false;
 
-    knownGroups[group.uuidHash] = group;
+    keepCopyOf (group, knownGroups[group.uuidHash]);
 
     const juce::ScopedWriteLock writeLock (descriptionLock);
 
     if (const auto own = ownDescription.groups.find (group.uuidHash); own != ownDescription.groups.end())
-        own->second = group;
+        keepCopyOf (group, own->second);
 
     return true;
 }

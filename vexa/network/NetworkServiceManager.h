@@ -45,7 +45,7 @@ public:
 
     /** The most that the peer table, the senders that discovery keeps and the beacons that it puts together hold on
         the heap together, in bytes: some 10.5 MB, whatever others send. Beacons that wait for the next batch hold
-        their senders besides, for a tenth of a second at most.
+        DiscoveryEventQueue::maxBytes at most besides, for a tenth of a second.
     */
     static constexpr std::size_t maxBytesHeldForPeers =
         maxKnownPeers * maxDescriptionBytes + KnownSenders::maxBytes + ReassemblyTable::maxPartialBytes;
@@ -163,6 +163,7 @@ private:
     void recordClaimedLeaderships (const EntityDescription&);
     void startDueFirstElections();
     bool addKnownGroup (const Group&);
+    std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);
     bool needsFirstElection (const Group&) const;
     std::vector<Group> getKnownGroupsWhere (const std::function<bool (const Group&)>& isWanted) const;
     std::vector<Hash> getMemberHashes (Hash group) const;

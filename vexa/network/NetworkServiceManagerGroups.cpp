@@ -238,7 +238,8 @@ void NetworkServiceManager::rebuildGroupIndex()
         indexEntity (ownDescription, addedGroups);
     }
 
-    std::erase_if (knownGroups, [this] (const auto& entry) { return ! groupIndex.contains (entry.first); });
+    for (auto entry = knownGroups.begin(); entry != knownGroups.end();)
+        entry = groupIndex.contains (entry->first) ? std::next (entry) : forgetGroup (entry);
 
     // Only now, so that a listener finds the index whole, and may join the group.
     for (const auto& group : addedGroups)
@@ -272,8 +273,8 @@ void NetworkServiceManager::reindexPeer (const EntityDescription& peer, const st
 
     // A group is forgotten with its last member.
     for (const auto& [hash, group] : groupsBefore)
-        if (! groupIndex.contains (hash))
-            knownGroups.erase (hash);
+        if (const auto known = knownGroups.find (hash); known != knownGroups.end() && ! groupIndex.contains (hash))
+            forgetGroup (known);
 
     for (const auto& group : addedGroups)
         callListeners (&Listener::groupAdded, group);
@@ -307,16 +308,27 @@ void NetworkServiceManager::indexEntity (const EntityDescription& entity, std::v
     recordClaimedLeaderships (entity);
 }
 
+// A leader is a member, and what anyone claims of another group would be kept for good.
 void NetworkServiceManager::recordClaimedLeaderships (const EntityDescription& entity)
 {
     for (const auto& [hash, leadership] : entity.leaderships)
     {
+        if (! entity.groups.contains (hash))
+            continue;
+
         const RecordedLeader claim { entity.uuidHash, leadership.electionTime };
 
         if (auto& recorded = leadershipTable.try_emplace (hash, claim).first->second;
             recorded.electionTime < claim.electionTime)
             recorded = claim;
     }
+}
+
+std::map<NetworkServiceManager::Hash, Group>::iterator
+NetworkServiceManager::forgetGroup (std::map<Hash, Group>::iterator known)
+{
+    leadershipTable.erase (known->first);
+    return knownGroups.erase (known);
 }
 
 bool NetworkServiceManager::addKnownGroup (const Group& group)
@@ -442,7 +454,11 @@ void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, con
     if (leader == ownDescription)
     {
         const juce::ScopedWriteLock writeLock (descriptionLock);
-        ownDescription.leaderships.try_emplace (group.uuidHash, EntityDescription::Leadership { electionTime, group });
+
+        // Any program can name us leader of any group, under any name, and each leadership goes out with our pings.
+        if (const auto own = ownDescription.groups.find (group.uuidHash); own != ownDescription.groups.end())
+            ownDescription.leaderships.try_emplace (group.uuidHash,
+                                                    EntityDescription::Leadership { electionTime, own->second });
     }
 
     callListeners (&Listener::groupLeaderChanged, group, leader);

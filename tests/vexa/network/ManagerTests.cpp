@@ -255,12 +255,13 @@ ReceiveQueues readReceiveQueues (int port)
     return queues;
 }
 
-/** Sends no faster than the sockets of the port read, so that none of them drops a datagram. */
-void sendAsFastAsRead (RawSender& sender, const std::vector<Bytes>& datagrams)
+/** Sends no faster than the sockets of the port read, so that none of them drops a datagram. Smaller datagrams take
+    nearly as much room each, and need to be checked on more often.
+*/
+void sendAsFastAsRead (RawSender& sender, const std::vector<Bytes>& datagrams, int datagramsBetweenChecks = 24)
 {
     // Of the 128 KB that our sockets take in, where a datagram of 1 KB takes 2.25 KB.
     constexpr std::size_t mostWaiting = 48 * 1024;
-    constexpr int datagramsBetweenChecks = 24;
 
     for (size_t index = 0; index < datagrams.size(); ++index)
     {
@@ -783,6 +784,176 @@ TEST (NetworkServiceManager, HoldsLittleForForgedPeersWhoseDescriptionsCostMoreT
     }
 }
 
+TEST (NetworkServiceManager, HoldsLittleForTheBeaconsThatWaitForABatchAndHearsAPeerOfOursMeanwhile)
+{
+    using namespace std::chrono;
+    constexpr auto floodDuration = 4s;
+    constexpr auto longestSilenceOfThePeer = 1s;
+
+    // The most empty endpoints that a description of ours may bring within the bound on what it holds.
+    const auto mostEmptyEndpoints = []
+    {
+        auto message = describe ("forged 99999", 1).toProto();
+
+        while (readWithinBound (message).has_value())
+            message.add_endpoints();
+
+        return (std::size_t) message.endpoints_size() - 1;
+    }();
+
+    // Forged peers of ours, each with a description of its own as costly as that, in a datagram of some 700 bytes.
+    std::vector<Bytes> datagrams;
+
+    for (int number = 0; number < 20'000; ++number)
+    {
+        const HashedString uuid ("forged " + std::to_string (number));
+        const auto forged = describe (uuid.text, uuid.hash);
+        const auto descriptionSize = forged.toProto().ByteSizeLong() + 3 * mostEmptyEndpoints;
+        datagrams.push_back (cut (pingWithEmptyEndpoints (forged, descriptionSize), (std::uint16_t) number).at (0));
+    }
+
+    Node node (describe ("node", 1));
+    node->removeListener (&node);
+
+    // It pings ten times a second, and hears the flood too, without telling.
+    Peer peer (describe ("peer", 2));
+    peer->onPing = nullptr;
+    peer->startThread();
+    ASSERT_TRUE (waitUntil ([&] { return node->findEntity (peer.description).has_value(); }));
+
+    const auto port = testSettings().port;
+    const auto queuesBefore = readReceiveQueues (port);
+    const auto heapBefore = test::liveHeapBytes();
+    std::atomic<std::ptrdiff_t> mostHeapGrowth { 0 };
+    std::atomic<nanoseconds> longestSilence {};
+
+    {
+        const std::jthread watch (
+            [&] (std::stop_token stop)
+            {
+                for (; ! stop.stop_requested(); std::this_thread::sleep_for (2ms))
+                {
+                    mostHeapGrowth =
+                        std::max (mostHeapGrowth.load(), (std::ptrdiff_t) (test::liveHeapBytes() - heapBefore));
+
+                    const auto heard = node->findEntity (peer.description);
+                    const auto silence = heard.has_value() ? getCurrentTimestamp() - heard->timestamp : hours (1);
+                    longestSilence = std::max (longestSilence.load(), duration_cast<nanoseconds> (silence));
+                }
+            });
+
+        RawSender forger;
+
+        for (const auto end = steady_clock::now() + floodDuration; steady_clock::now() < end;)
+            sendAsFastAsRead (forger, datagrams, 8);
+
+        EXPECT_TRUE (waitUntil ([&] { return readReceiveQueues (port).numBytesWaiting == 0; }));
+        test::runMessageLoopFor (200ms);
+    }
+
+    // Every datagram was read, and what the node and the peer keep of them is bounded.
+    EXPECT_EQ (readReceiveQueues (port).numDropped, queuesBefore.numDropped);
+    EXPECT_LT (mostHeapGrowth.load(), (std::ptrdiff_t) (NetworkServiceManager::maxBytesHeldForPeers
+                                                        + DiscoveryEventQueue::maxBytes + KnownSenders::maxBytes));
+    EXPECT_LT (longestSilence.load(), longestSilenceOfThePeer);
+}
+
+TEST (NetworkServiceManager, HoldsForAPeerWhatItsLatestDescriptionHoldsWhateverItSentBefore)
+{
+    const auto drumsWithOneLongName = [] (int numProperties, int longOne)
+    {
+        auto group = drums;
+
+        for (int property = 0; property < numProperties; ++property)
+            group.properties.push_back (
+                { std::to_string (property) + (property == longOne ? std::string (16 * 1024, 'n') : ""), {} });
+
+        return group;
+    };
+
+    // Texts that a peer can change and keep its hashes, which are all that it is known and filtered by.
+    const std::function<std::string&(EntityDescription&)> texts[] {
+        [] (EntityDescription& d) -> std::string& { return d.uuid; },
+        [] (EntityDescription& d) -> std::string& { return d.bundleId.text; },
+        [] (EntityDescription& d) -> std::string& { return d.productVersion.text; },
+        [] (EntityDescription& d) -> std::string& { return d.wrapperType.text; },
+        [] (EntityDescription& d) -> std::string& { return d.executablePath.text; },
+    };
+
+    std::vector<EntityDescription> textsInTurn, plainTexts;
+
+    for (int number = 0; number < 64; ++number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        const auto plain = describe (uuid.text, uuid.hash);
+
+        for (const auto& text : texts)
+        {
+            auto withLongText = plain;
+            text (withLongText) = std::string (30 * 1024, 't');
+            textsInTurn.push_back (withLongText);
+        }
+
+        textsInTurn.push_back (plain);
+        plainTexts.push_back (plain);
+    }
+
+    // The node is in the group, whose properties a member changes, or whose members speak for it in turn.
+    constexpr int numProperties = 32;
+    std::vector<EntityDescription> oneChangingItsGroup, itsLatest, membersInTurn, membersOnce;
+    const auto member = describe ("member", 2);
+
+    for (int longOne = 0; longOne < numProperties; ++longOne)
+    {
+        oneChangingItsGroup.push_back (memberOf (drumsWithOneLongName (numProperties, longOne), member));
+
+        const HashedString uuid ("member " + std::to_string (longOne));
+        membersOnce.push_back (
+            memberOf (drumsWithOneLongName (numProperties, longOne), describe (uuid.text, uuid.hash)));
+    }
+
+    oneChangingItsGroup.push_back (memberOf (drumsWithOneLongName (numProperties, -1), member));
+    itsLatest.push_back (oneChangingItsGroup.back());
+
+    for (int round = 0; round < 3; ++round)
+        membersInTurn.insert (membersInTurn.end(), membersOnce.begin(), membersOnce.end());
+
+    const auto heapHeldAfterHearing = [] (const std::vector<EntityDescription>& heard)
+    {
+        auto description = describe ("node", 1);
+        NetworkServiceManager node (description, testSettings(), EntityFilter::forProcessor (description, "VST3"));
+
+        proto::state::ServiceDiscoveryV2 state;
+        *state.add_known_groups() = drums.toProto();
+        (*state.mutable_group_memberships())[drums.uuidHash].add_hashes (description.uuidHash);
+        node.restoreState (state);
+
+        // What reading first sets up for good does not count.
+        std::ignore = readWithinBound (heard.front().toProto());
+        const auto heapBefore = test::liveHeapBytes();
+
+        // As discovery reads them, within the bound of what each may hold.
+        for (const auto& peer : heard)
+        {
+            auto read = readWithinBound (peer.toProto());
+            EXPECT_TRUE (read.has_value());
+            node.addOrRefreshEntity (read.value_or (peer));
+        }
+
+        return (double) test::liveHeapBytes() - (double) heapBefore;
+    };
+
+    const std::tuple<std::string, const std::vector<EntityDescription>&, const std::vector<EntityDescription>&>
+        cases[] {
+            { "long texts in turn", textsInTurn, plainTexts },
+            { "one long property of a group in turn", oneChangingItsGroup, itsLatest },
+            { "members that speak for a group in turn", membersInTurn, membersOnce },
+        };
+
+    for (const auto& [name, heardInAll, heardLast] : cases)
+        EXPECT_LT (heapHeldAfterHearing (heardInAll), heapHeldAfterHearing (heardLast) * 1.25 + 64 * 1024) << name;
+}
+
 //==============================================================================
 TEST (Groups, ElectOneLeaderAndAnotherWhenItLeavesOrSaysBye)
 {
@@ -951,6 +1122,94 @@ TEST (Groups, TheLatestElectionHoldsWhateverTheOrderOfArrival)
     EXPECT_EQ (node.leaderOf (drums), "nobody");
     node->addOrRefreshEntity (memberOf (drums, peer.description, Ticks (21)));
     EXPECT_EQ (node.leaderOf (drums), "peer");
+}
+
+TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPeers)
+{
+    Node node (describe ("node", 1)), peer (describe ("peer", 2));
+    ASSERT_TRUE (waitUntil ([&] { return peer->findEntity (node.description).has_value(); }));
+
+    const auto numLeaderships = [] (const Node& heard) {
+        return std::ranges::count_if (heard.log.get(),
+                                      [] (const auto& line) { return line.starts_with ("node leads"); });
+    };
+
+    // As any program could send them, naming the node leader of groups with long names: with two of them, its own
+    // description would hold more than its peers take in. One at a time, which the sockets have room for.
+    Peer forger (describe ("forger", 3));
+
+    for (const auto letter : { 'a', 'b', 'c' })
+    {
+        forger->sendLeader (makeGroup (std::string (20 * 1024, letter)), node.description, getCurrentTimestamp());
+        const auto numSent = letter - 'a' + 1;
+        ASSERT_TRUE (waitUntil ([&] { return numLeaderships (node) == numSent && numLeaderships (peer) == numSent; }));
+    }
+
+    // Past the silence after which a peer is forgotten.
+    test::runMessageLoopFor (3500ms);
+    EXPECT_EQ (node->getOwnDescription().leaderships.size(), 0u);
+    EXPECT_TRUE (peer->findEntity (node.description).has_value());
+    EXPECT_EQ (peer.log.count ("removed node"), 0);
+}
+
+TEST (Groups, RecordWhatPeersClaimToLeadOnlyForTheGroupsThatTheyAreInAndAsLongAsTheseAreKnown)
+{
+    constexpr int claimsEach = 100;
+    std::uint64_t nextGroup = 1'000;
+
+    const auto claiming = [&] (const EntityDescription& peer, bool isMember)
+    {
+        auto claimant = peer;
+
+        for (int claim = 0; claim < claimsEach; ++claim)
+        {
+            Group group (Identity (HashedString ("", nextGroup++)));
+            claimant.leaderships[group.uuidHash] = { Timestamp (Ticks (1)), group };
+
+            if (isMember)
+                claimant.groups[group.uuidHash] = group;
+        }
+
+        return claimant;
+    };
+
+    // As discovery reads them, within the bound of what each may hold.
+    const auto hear = [] (Node& node, const EntityDescription& peer)
+    {
+        auto read = readWithinBound (peer.toProto());
+        ASSERT_TRUE (read.has_value());
+        node->addOrRefreshEntity (*read);
+    };
+
+    const auto claimant = describe ("claimant", 2);
+
+    for (const auto isMember : { false, true })
+    {
+        Node node (describe ("node", 1), testSettings(), false);
+        node->removeListener (&node);
+        hear (node, claiming (claimant, isMember));
+        const auto heapBefore = test::liveHeapBytes();
+
+        // New claims with each ping, of the groups that it is in at the time, if any.
+        for (int ping = 0; ping < 1'000; ++ping)
+            hear (node, claiming (claimant, isMember));
+
+        EXPECT_LT ((double) test::liveHeapBytes() - (double) heapBefore, 64 * 1024) << isMember;
+    }
+
+    // Peers that are forgotten, with the groups that they were the last members of.
+    Node node (describe ("node", 1));
+    node->removeListener (&node);
+    const auto heapBefore = test::liveHeapBytes();
+
+    for (int number = 0; number < 256; ++number)
+    {
+        const HashedString uuid ("claimant " + std::to_string (number));
+        hear (node, claiming (describe (uuid.text, uuid.hash), true));
+    }
+
+    ASSERT_TRUE (waitUntil ([&] { return node->getKnownEntities().empty() && node->getKnownGroups().empty(); }, 5s));
+    EXPECT_LT ((double) test::liveHeapBytes() - (double) heapBefore, 64 * 1024);
 }
 
 TEST (Groups, TakeTheirPropertiesFromTheLeaderAlone)
