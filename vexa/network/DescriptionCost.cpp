@@ -101,6 +101,22 @@ std::size_t heldBy (const EntityDescription::Leadership& leadership)
     return heldBy (leadership.group);
 }
 
+/** What the manager keeps besides a peer's description: a copy of each of its groups, a place for it among the
+    members of each, and a record of each group that it leads.
+*/
+std::size_t heldBesides (const EntityDescription& peer)
+{
+    constexpr std::size_t memberNode = mapNodeHeader + 2 * sizeof (std::uint64_t);
+    constexpr std::size_t leaderNode = mapNodeHeader + sizeof (std::uint64_t) + 2 * sizeof (Timestamp);
+    return heldBy (peer.groups) + peer.groups.size() * block (memberNode)
+           + peer.leaderships.size() * block (leaderNode);
+}
+
+std::size_t heldBesides (const Group&)
+{
+    return 0;
+}
+
 template <typename Message, typename Read>
 auto readWithinBound (const Message& message, Read read) -> std::optional<decltype (read (message))>
 {
@@ -110,7 +126,7 @@ auto readWithinBound (const Message& message, Read read) -> std::optional<declty
 
     auto result = read (message);
 
-    if (bytesHeldBy (result) > maxDescriptionBytes)
+    if (bytesHeldBy (result) + heldBesides (result) > maxDescriptionBytes)
         return std::nullopt;
 
     return result;

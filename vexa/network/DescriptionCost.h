@@ -6,15 +6,16 @@
 
 namespace vexa::network
 {
-/** The most that a description or a group from a beacon may hold on our heap, in bytes.
+/** The most that a description or a group from a beacon may hold on our heap, in bytes, counting for a peer's
+    description what the manager keeps of its groups besides.
 
     Any program on the machine can send beacons, and what they bring costs us no fixed multiple of their size: an empty
     endpoint takes 3 bytes on the wire and some 180 here. A description of ours holds less than 1 KB, and some 8 KB with
-    the longest executable path that a system reports; with a dozen endpoints, properties and groups besides, it would
-    still hold less than 32 KB. A beacon that brings more, as parsed or once read, is ignored as a malformed one is,
-    so that a full table of peers holds no more than NetworkServiceManager::maxKnownPeers times this.
+    the longest executable path that a system reports; with a dozen endpoints, properties and groups besides, which it
+    leads, it would still hold less than 48 KB. A beacon that brings more, as parsed or once read, is ignored as a
+    malformed one is, so that a full table of peers holds no more than NetworkServiceManager::maxKnownPeers times this.
 */
-inline constexpr std::size_t maxDescriptionBytes = 32 * 1024;
+inline constexpr std::size_t maxDescriptionBytes = 48 * 1024;
 
 /** The bytes that a block of this size takes up on the heap, as a 64-bit allocator counts it. */
 std::size_t heapBlockOf (std::size_t size) noexcept;

@@ -44,7 +44,7 @@ public:
     static constexpr std::size_t maxKnownPeers = 256;
 
     /** The most that the peer table, the senders that discovery keeps and the beacons that it puts together hold on
-        the heap together, in bytes: some 10.5 MB, whatever others send. Beacons that wait for the next batch hold
+        the heap together, in bytes: some 15 MB, whatever others send. Beacons that wait for the next batch hold
         DiscoveryEventQueue::maxBytes at most besides, for a tenth of a second.
     */
     static constexpr std::size_t maxBytesHeldForPeers =

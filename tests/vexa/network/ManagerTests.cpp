@@ -858,6 +858,44 @@ TEST (NetworkServiceManager, HoldsLittleForTheBeaconsThatWaitForABatchAndHearsAP
     EXPECT_LT (longestSilence.load(), longestSilenceOfThePeer);
 }
 
+TEST (NetworkServiceManager, HoldsNoMoreThanItsBoundForAFullTableOfPeersInAsManyGroupsAsTheyMayBring)
+{
+    // Each peer in groups of its own, which the manager keeps a copy of, and as many as a description may bring.
+    const auto peerInGroups = [] (int number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        auto peer = describe (uuid.text, uuid.hash);
+        auto fitting = peer;
+
+        for (std::uint64_t group = 1;; ++group)
+        {
+            Group empty (Identity (HashedString ("", uuid.hash + group)));
+            peer.groups[empty.uuidHash] = empty;
+
+            if (! readWithinBound (peer.toProto()).has_value())
+                return fitting;
+
+            fitting = peer;
+        }
+    };
+
+    Node node (describe ("node", 1), testSettings(), false);
+    node->removeListener (&node);
+    std::vector<EntityDescription> peers;
+
+    for (int number = 0; number < (int) NetworkServiceManager::maxKnownPeers; ++number)
+        peers.push_back (*readWithinBound (peerInGroups (number).toProto()));
+
+    const auto heapBefore = test::liveHeapBytes();
+
+    for (const auto& peer : peers)
+        node->addOrRefreshEntity (peer);
+
+    ASSERT_EQ (node->getKnownEntities().size(), peers.size());
+    EXPECT_LT ((double) test::liveHeapBytes() - (double) heapBefore,
+               (double) NetworkServiceManager::maxBytesHeldForPeers);
+}
+
 TEST (NetworkServiceManager, HoldsForAPeerWhatItsLatestDescriptionHoldsWhateverItSentBefore)
 {
     const auto drumsWithOneLongName = [] (int numProperties, int longOne)
@@ -1154,7 +1192,7 @@ TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPee
 
 TEST (Groups, RecordWhatPeersClaimToLeadOnlyForTheGroupsThatTheyAreInAndAsLongAsTheseAreKnown)
 {
-    constexpr int claimsEach = 100;
+    constexpr int claimsEach = 50;
     std::uint64_t nextGroup = 1'000;
 
     const auto claiming = [&] (const EntityDescription& peer, bool isMember)

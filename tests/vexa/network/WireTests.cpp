@@ -635,12 +635,12 @@ TEST (NetworkServiceDiscovery, HearsTheLargestDescriptionsOfGenuinePeersAndIgnor
 
     // Within the bound as parsed, and beyond it once read.
     auto emptyEndpoints = pingFrom (ours ("empty endpoints"));
-    *emptyEndpoints.mutable_header()->mutable_src() = withEmptyEndpoints (ours ("empty endpoints"), 200);
+    *emptyEndpoints.mutable_header()->mutable_src() = withEmptyEndpoints (ours ("empty endpoints"), 300);
 
     auto leader = pingFrom (ours ("a large leader"));
     auto& body = *leader.mutable_leader();
     *body.mutable_group() = makeGroup ("g").toProto();
-    *body.mutable_group_leader() = withEmptyEndpoints (ours ("leader"), 200);
+    *body.mutable_group_leader() = withEmptyEndpoints (ours ("leader"), 300);
 
     const std::vector<Beacon> beacons { pingFrom (ours ("ours")),
                                         pingFrom (largestGenuine ("the largest genuine")),
