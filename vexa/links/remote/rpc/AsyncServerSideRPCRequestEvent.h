@@ -3,6 +3,7 @@
 #include "vexa/links/remote/rpc/AsyncGRPCEvent.h"
 #include "vexa/links/remote/rpc/CallOrder.h"
 #include "vexa/links/remote/rpc/EndpointService.h"
+#include "vexa/links/remote/rpc/LaterAnswers.h"
 
 #include <google/protobuf/empty.pb.h>
 #include <grpcpp/server_context.h>
@@ -10,27 +11,33 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 
 namespace vexa::network
 {
 /** Waits for one call of a unary method, has it handled, and answers it. Its successor waits for the next.
 
     A handler refuses a call by throwing: the caller gets NOT_FOUND for std::out_of_range, INVALID_ARGUMENT for
-    std::invalid_argument, RESOURCE_EXHAUSTED for std::length_error and INTERNAL for anything else.
+    std::invalid_argument, RESOURCE_EXHAUSTED for std::length_error and INTERNAL for anything else. It may also take the
+    name that the caller gave (see callerKey), which is empty if it gave none.
 
     @tparam requestMethod  the generated member of the service that asks for the method's next call
 */
 template <typename Service, typename Request, auto requestMethod>
-class AsyncServerSideRPCRequestEvent final : public AsyncGRPCEvent
+class AsyncServerSideRPCRequestEvent final : public AsyncGRPCEvent, private LaterAnswers::Call
 {
 public:
-    using Handler = std::function<void (const Request&)>;
+    using Handler = std::function<void (const Request&, std::string_view caller)>;
 
-    static void arm (const EndpointService& owner, Service& service, Handler handler)
+    template <typename Callable>
+    static void arm (const EndpointService& owner, Service& service, Callable handler)
     {
-        auto* event = new AsyncServerSideRPCRequestEvent (owner, service, std::move (handler));
-        auto* queue = owner.completionQueue;
-        (service.*requestMethod) (&event->context, &event->request, &event->responder, queue, queue, event->asTag());
+        if constexpr (std::is_invocable_v<Callable&, const Request&, std::string_view>)
+            armWith (owner, service, std::move (handler));
+        else
+            armWith (owner, service,
+                     [handler = std::move (handler)] (const Request& request, std::string_view) { handler (request); });
     }
 
     void handleEvent (bool cancelled) override
@@ -53,25 +60,41 @@ private:
           handler (std::move (requestHandler))
     {}
 
-    std::string_view getPlace() const
+    static void armWith (const EndpointService& owner, Service& service, Handler handler)
+    {
+        auto* event = new AsyncServerSideRPCRequestEvent (owner, service, std::move (handler));
+        auto* queue = owner.completionQueue;
+        (service.*requestMethod) (&event->context, &event->request, &event->responder, queue, queue, event->asTag());
+    }
+
+    std::string_view getPlace() const { return getMetadata (callPlaceKey); }
+
+    std::string_view getMetadata (std::string_view key) const
     {
         const auto& metadata = context.client_metadata();
-        const auto entry = metadata.find (callPlaceKey);
+        const auto entry = metadata.find (grpc::string_ref (key.data(), key.size()));
         return entry != metadata.end() ? std::string_view (entry->second.data(), entry->second.size()) : "";
     }
 
+    // The handler may put the answer off; see LaterAnswers.
     void answer()
     {
-        const auto status = callHandler();
+        owner.laterAnswers->handle (*this, [this] { return callHandler(); });
+    }
+
+    void finish (const grpc::Status& status) override
+    {
         finished = true;
         responder.Finish (google::protobuf::Empty(), status, asTag());
     }
+
+    std::chrono::system_clock::time_point callerGivesUpAt() const override { return context.deadline(); }
 
     grpc::Status callHandler() const
     {
         try
         {
-            handler (request);
+            handler (request, getMetadata (callerKey));
             return grpc::Status::OK;
         }
         catch (const std::out_of_range& error)

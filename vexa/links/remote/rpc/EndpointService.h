@@ -4,6 +4,10 @@
 
 namespace vexa::network
 {
+/** The metadata in which a caller may give its name, so that a service can tell its calls from those of other callers.
+    Binary, since an endpoint's id may hold any character. */
+inline constexpr auto callerKey = "vexa-caller-bin";
+
 /** One of the gRPC services that an endpoint serves. It has to outlive its GrpcServerHolder. */
 class EndpointService
 {
@@ -15,8 +19,9 @@ public:
     /** Starts waiting on completionQueue for the first call of each method. */
     virtual void enqueueFirstJob() = 0;
 
-    /** Both are null until the server has been built. */
+    /** All are null until the server has been built. */
     grpc::ServerCompletionQueue* completionQueue = nullptr;
     CallSorter* callSorter = nullptr;
+    LaterAnswers* laterAnswers = nullptr;
 };
 } // namespace vexa::network

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "vexa/links/remote/rpc/EndpointService.h"
 #include "vexa/links/remote/rpc/OutgoingCalls.h"
 #include "vexa/proto/vexa_ipc_GrpcEndpointLink.grpc.pb.h"
 
 #include <grpcpp/channel.h>
+#include <grpcpp/client_context.h>
 
 #include <functional>
 #include <string>
@@ -16,10 +18,15 @@ template <typename Service>
 class ServiceClient
 {
 public:
-    /** Makes its calls in line with those of the peer's other clients. */
-    explicit ServiceClient (std::shared_ptr<OutgoingCalls> peer)
+    /** Makes its calls in line with those of the peer's other clients.
+
+        @param callerName  given with each call, so that the peer can tell them from those of other callers; none if
+                           empty
+    */
+    explicit ServiceClient (std::shared_ptr<OutgoingCalls> peer, std::string callerName = {})
         : calls (std::move (peer)),
-          stub (std::make_shared<typename Service::Stub> (calls->getChannel()))
+          stub (std::make_shared<typename Service::Stub> (calls->getChannel())),
+          caller (std::move (callerName))
     {}
 
     /** @param sharedSequence  keeps the calls in order with those of other clients of the same peer */
@@ -46,8 +53,12 @@ public:
         OutgoingCalls::Starter startAgain;
 
         if (makeAnew != nullptr)
-            startAgain = [sharedStub = stub, method, makeAnew = std::move (makeAnew)] (auto& context, auto& queue)
-            { return ((*sharedStub).*method) (&context, makeAnew(), &queue); };
+            startAgain =
+                [sharedStub = stub, method, makeAnew = std::move (makeAnew), name = caller] (auto& context, auto& queue)
+            {
+                nameTheCaller (context, name);
+                return ((*sharedStub).*method) (&context, makeAnew(), &queue);
+            };
 
         calls->add (std::move (key), starter (method, request), std::move (startAgain), this);
     }
@@ -59,15 +70,29 @@ public:
         calls->addGesture (std::move (parameterId), hint, starter (method, request));
     }
 
+    /** Of the calls to the peer, also those of its other clients; see OutgoingCalls. */
+    OutgoingCalls::CallsWithKey callsWithKey (const std::string& key) const { return calls->callsWithKey (key); }
+    void afterCallsMadeSoFar (std::function<void()> callback) { calls->afterCallsMadeSoFar (std::move (callback)); }
+
 private:
     template <typename Method, typename Request>
     OutgoingCalls::Starter starter (Method method, const Request& request) const
     {
-        return [sharedStub = stub, method, request] (auto& context, auto& queue)
-        { return ((*sharedStub).*method) (&context, request, &queue); };
+        return [sharedStub = stub, method, request, name = caller] (auto& context, auto& queue)
+        {
+            nameTheCaller (context, name);
+            return ((*sharedStub).*method) (&context, request, &queue);
+        };
+    }
+
+    static void nameTheCaller (grpc::ClientContext& context, const std::string& name)
+    {
+        if (! name.empty())
+            context.AddMetadata (callerKey, name);
     }
 
     const std::shared_ptr<OutgoingCalls> calls;
     const std::shared_ptr<typename Service::Stub> stub;
+    const std::string caller;
 };
 } // namespace vexa::network
