@@ -40,7 +40,7 @@ private:
     DummyStreamConsumer streamConsumer;
     ResourceListener resourceListener;
     ActionsClientAndService actionsService { LinkSide::view };
-    ParameterClientAndService parameterService { parameters };
+    ParameterClientAndService parameterService { parameters, id };
     std::map<std::string, ConnectionManagementService::Announcement::Series> announcementsByAddress;
 
     // Last, so that no call finds the services missing.

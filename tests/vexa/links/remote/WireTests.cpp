@@ -142,6 +142,13 @@ public:
         return numSettings.contains (id) ? numSettings.at (id) : 0;
     }
 
+    /** As a person using the view would, before the view tells the processor. */
+    void setOwnValue (const std::string& id, float value)
+    {
+        const std::scoped_lock lock (mutex);
+        state[id] = std::to_string (value);
+    }
+
     const std::string address = "unix:///tmp/simple_view." + test::uniqueId();
 
 private:
@@ -180,8 +187,12 @@ private:
     void awaitAllParameters()
     {
         const auto request = std::make_shared<AllParameterValues>();
-        auto& call = await (request, [this] (const AllParameterValues& message)
-                            { set ("speed", std::to_string (message.speed())); });
+        auto& call = await (request,
+                            [this] (const AllParameterValues& message)
+                            {
+                                set ("speed", std::to_string (message.speed()));
+                                set ("ducking", std::to_string (message.ducking()));
+                            });
         parameterService.Requestupdate_all_parameters (&call.context, request.get(), &call.responder, queue.get(),
                                                        queue.get(), &call);
         rearm[&call] = [this] { awaitAllParameters(); };
@@ -594,6 +605,55 @@ TEST_F (Wire, AViewWhoseFirstValuesWentUnansweredGetsThemAgainAsTheyAreNow)
     EXPECT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
 }
 
+TEST_F (Wire, AViewThatAppliesCallsAsTheyArriveEndsWithTheProcessorsValueWhenItsOwnCrossesIt)
+{
+    // Its own value reaches the processor after the processor's has left for the view: either one that the processor
+    // sets meanwhile, or those that it sends to a view that links.
+    for (const std::string way : { "crossing", "linking" })
+    {
+        for (int trial = 0; trial < 5; ++trial)
+        {
+            processor.parameters.ducking.setValue (50.0f);
+            test::deliverPendingMessages();
+            SimpleView simple;
+            ASSERT_EQ (
+                call<Description> (*endpoint, connectPath, "id: 'simple' endpoint_address: '" + simple.address + "'"),
+                StatusCode::OK);
+
+            if (way == "crossing")
+            {
+                ASSERT_TRUE (simple.accept());
+                ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("ducking") == 1; }));
+                simple.setOwnValue ("ducking", 70.0f);
+                processor.parameters.ducking.setValue (40.0f);
+            }
+            else
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                simple.setOwnValue ("ducking", 70.0f);
+            }
+
+            ASSERT_EQ (call<Parameter> (*endpoint, parameterPath, "id: 'ducking' as_float: 70"), StatusCode::OK);
+
+            if (way == "linking")
+                ASSERT_TRUE (simple.accept());
+
+            // Once the view has heard from the processor.
+            const auto agreed = [&]
+            {
+                return simple.numCallsThatSet ("ducking") > 0 && processor.parameters.ducking.get() == 70.0f
+                       && simple.values().at ("ducking") == std::to_string (70.0f);
+            };
+
+            EXPECT_TRUE (waitUntil (agreed, std::chrono::seconds (5)))
+                << way << ", trial " << trial << ": the view holds " << simple.values().at ("ducking");
+            test::runMessageLoopFor (std::chrono::milliseconds (300));
+            EXPECT_TRUE (agreed()) << way << ", trial " << trial;
+            ASSERT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+        }
+    }
+}
+
 // The simple view serves parameters as a processor does, and the processor has stalled.
 TEST (ViewWire, AValueSentAgainIsTheOneThatTheProcessorSetSince)
 {
@@ -614,7 +674,9 @@ TEST (ViewWire, AValueSentAgainIsTheOneThatTheProcessorSetSince)
     parameters.setValue ("speed", 20.0f);
     ASSERT_TRUE (waitUntil ([&] { return processor.numCallsThatSet ("speed") == 1; }));
     EXPECT_EQ (processor.values().at ("ducking"), std::to_string (50.0f));
-    EXPECT_EQ (parameters.getValue ("ducking"), ParameterValue (50.0f));
+
+    // What it held back while its own call went unanswered.
+    EXPECT_TRUE (waitUntil ([&] { return parameters.getValue ("ducking") == ParameterValue (50.0f); }));
 }
 
 TEST (ViewWire, ResourcesAreStoredAndBadOnesChangeNothing)
