@@ -142,6 +142,13 @@ public:
         return numSettings.contains (id) ? numSettings.at (id) : 0;
     }
 
+    /** Each value that the calls set, in the order in which they arrived. */
+    std::vector<std::string> valuesSetBy (const std::string& id) const
+    {
+        const std::scoped_lock lock (mutex);
+        return history.contains (id) ? history.at (id) : std::vector<std::string> {};
+    }
+
     /** As a person using the view would, before the view tells the processor. */
     void setOwnValue (const std::string& id, float value)
     {
@@ -211,6 +218,7 @@ private:
     /** With the lock held. */
     void set (const std::string& id, std::string value)
     {
+        history[id].push_back (value);
         state[id] = std::move (value);
         ++numSettings[id];
     }
@@ -256,6 +264,7 @@ private:
     mutable std::mutex mutex;
     std::map<std::string, std::string> state;
     std::map<std::string, int> numSettings;
+    std::map<std::string, std::vector<std::string>> history;
     int calls = 0;
 };
 
@@ -601,7 +610,10 @@ TEST_F (Wire, AViewWhoseFirstValuesWentUnansweredGetsThemAgainAsTheyAreNow)
     // Calls leave in order, so nothing sent before this arrives after it.
     processor.parameters.lowerFrequency.setValue (100.0f);
     ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("lower_frequency") == 1; }));
-    EXPECT_EQ (simple.values().at ("speed"), std::to_string (2.0f));
+
+    // All the values again, as they are now, but not the one that the view has answered.
+    EXPECT_THAT (simple.valuesSetBy ("speed"),
+                 ElementsAre (std::to_string (1.0f), std::to_string (2.0f), std::to_string (2.0f)));
     EXPECT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
 }
 
