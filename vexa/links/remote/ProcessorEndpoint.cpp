@@ -19,7 +19,7 @@ ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
       parameterService (std::in_place, parameters),
       viewLinkManager (viewLinks)
 {
-    parameterService->sendsAllValuesToNewClients = true;
+    parameterService->hasTheFinalSay = true;
 
     const std::initializer_list<EndpointService*> services { &connectionService, &actionsService, &*parameterService };
     server.emplace (endpointAddress, services);
@@ -56,7 +56,7 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
     const auto calls = std::make_shared<OutgoingCalls> (channel);
     const auto* resourceStub = resourceForwarder->addResourceStub (calls);
     auto sender = actionsService.createSender (calls);
-    const auto* parameterClient = parameterService->addClient (calls);
+    const auto* parameterClient = parameterService->addClient (calls, view->id);
 
     const auto link = std::make_shared<ProcessorToViewEndpointLink> (*this, *view, std::move (sender));
     viewLinkManager.addViewLink (link);

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <random>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -586,6 +588,329 @@ TEST_F (RemoteLink, TheAudioThreadOnlyQueuesItsChangesAndTheyAreNeverTakenForAnE
         EXPECT_TRUE (waitUntil ([&] { return each->getValue ("speed") == ParameterValue (80.0f); }));
 
     EXPECT_EQ (allocations, 0u);
+}
+
+//==============================================================================
+/** As the peers print it. */
+std::string describe (std::string_view id, const ParameterValue& value)
+{
+    std::ostringstream text;
+    text << id << ' ' << toFloat (value);
+    return text.str();
+}
+
+/** A view in this process and a processor in a process of its own, linked, and what each holds of one parameter. */
+struct LinkedPair
+{
+    explicit LinkedPair (std::string parameterId) : id (std::move (parameterId)) { view.linkTo (processor.address); }
+
+    std::string heldByView() const { return describe (id, view.link->getParameters().getValue (id)); }
+
+    std::string heldByProcessor()
+    {
+        std::ranges::move (processor.takeLines(), std::back_inserter (heardByProcessor));
+        return lastLineAbout (id, heardByProcessor);
+    }
+
+    bool processorHasSaid (const std::string& line)
+    {
+        heldByProcessor();
+        return std::ranges::count (heardByProcessor, line) > 0;
+    }
+
+    const std::string id;
+    test::PeerProcess processor;
+    test::RemoteView view;
+    std::vector<std::string> heardByProcessor;
+};
+
+using LinkedPairs = std::vector<std::unique_ptr<LinkedPair>>;
+
+bool allOf (LinkedPairs& pairs, const std::function<bool (LinkedPair&)>& condition)
+{
+    return std::ranges::all_of (pairs, [&] (const auto& pair) { return condition (*pair); });
+}
+
+/** Links them all at once, and then has each view set the parameter to a first value that its processor hears. */
+LinkedPairs linkPairs (int number, const std::string& parameterId, float firstValue)
+{
+    LinkedPairs pairs;
+
+    for (int i = 0; i < number; ++i)
+        pairs.push_back (std::make_unique<LinkedPair> (parameterId));
+
+    const auto hasTheProcessorsValues = [] (LinkedPair& pair)
+    { return pair.view.link->getParameters().getValue ("speed") == ParameterValue (12.0f); };
+
+    if (! waitUntil ([&] { return allOf (pairs, hasTheProcessorsValues); }))
+        return {};
+
+    for (const auto& pair : pairs)
+        pair->view.link->getParameters().setValue (parameterId, firstValue);
+
+    if (! waitUntil (
+            [&] {
+                return allOf (pairs,
+                              [&] (auto& pair) { return pair.processorHasSaid (describe (parameterId, firstValue)); });
+            }))
+        return {};
+
+    return pairs;
+}
+
+TEST (RemoteView, EndsHoldingWhatItsProcessorHoldsHoweverTheirValuesCross)
+{
+    using std::chrono::milliseconds;
+
+    struct Crossing
+    {
+        const char* name;
+        milliseconds between {};
+        bool viewFirst = false;
+        char processorCommand = 'a';
+        bool viewIsBusy = false;
+    };
+
+    // The processor sets 50 and the view 70. A side that is busy then sets its value before it hears the other's.
+    const Crossing crossings[] {
+        { "the view 0 ms after the processor" },
+        { "the view 20 ms after the processor", milliseconds (20) },
+        { "the view 50 ms after the processor", milliseconds (50) },
+        { "the view 100 ms after the processor", milliseconds (100) },
+        { "the view 200 ms after the processor", milliseconds (200) },
+        { "the view 400 ms after the processor", milliseconds (400) },
+        { "the processor 20 ms after the view", milliseconds (20), true },
+        { "the processor 100 ms after the view", milliseconds (100), true },
+        { "the processor busy for 7 s", {}, false, 'l' },
+        { "the view busy for 7 s", {}, false, 'a', true },
+    };
+    constexpr int trialsAtOnce = 6;
+
+    for (const auto& crossing : crossings)
+    {
+        auto pairs = linkPairs (trialsAtOnce, "ducking", 33.0f);
+        ASSERT_EQ (pairs.size(), trialsAtOnce) << crossing.name;
+
+        const auto processorSays = [&] (const std::string& line) {
+            return waitUntil ([&] { return allOf (pairs, [&] (auto& pair) { return pair.processorHasSaid (line); }); });
+        };
+
+        const auto setFirst = [&] (bool isTheView)
+        {
+            for (const auto& pair : pairs)
+                isTheView ? pair->view.link->getParameters().setValue ("ducking", 70.0f)
+                          : pair->processor.send (crossing.processorCommand);
+        };
+
+        setFirst (crossing.viewFirst);
+        const auto start = std::chrono::steady_clock::now();
+
+        if (crossing.processorCommand == 'l')
+            ASSERT_TRUE (processorSays ("busy"));
+
+        if (crossing.viewIsBusy)
+        {
+            ASSERT_TRUE (processorSays ("ducking 50"));
+            std::this_thread::sleep_for (std::chrono::seconds (7));
+        }
+
+        test::runMessageLoopFor (
+            std::chrono::duration_cast<milliseconds> (start + crossing.between - std::chrono::steady_clock::now()));
+        setFirst (! crossing.viewFirst);
+
+        // Once the processor has had both, it holds the one that came last, and the view has to hold the same.
+        const auto agree = [] (LinkedPair& pair)
+        {
+            return pair.processorHasSaid ("ducking 50") && pair.processorHasSaid ("ducking 70")
+                   && pair.heldByView() == pair.heldByProcessor();
+        };
+
+        std::ignore = waitUntil ([&] { return allOf (pairs, agree); }, std::chrono::seconds (20));
+        std::vector<std::string> settled;
+
+        for (const auto& pair : pairs)
+            settled.push_back (pair->heldByView());
+
+        // Neither takes the other's value again.
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        std::string apart;
+
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (auto& pair = *pairs[i]; ! agree (pair) || pair.heldByView() != settled[i])
+                apart += " (view " + settled[i] + (pair.heldByView() != settled[i] ? " then " + pair.heldByView() : "")
+                         + ", processor " + pair.heldByProcessor() + ")";
+
+        EXPECT_EQ (apart, "") << crossing.name;
+    }
+}
+
+TEST (RemoteView, KeepsAValueThatItSetsWhileTheProcessorsValuesAreOnTheirWay)
+{
+    // The processor never touches ducking, and its values reach the view only once the view is free again.
+    for (const auto busy : { std::chrono::milliseconds (300), std::chrono::milliseconds (6000) })
+    {
+        LinkedPair pair ("ducking");
+        std::this_thread::sleep_for (busy);
+        pair.view.link->getParameters().setValue ("ducking", 70.0f);
+
+        const auto agree = [&]
+        {
+            return pair.view.link->getParameters().getValue ("speed") == ParameterValue (12.0f)
+                   && pair.heldByView() == "ducking 70" && pair.heldByProcessor() == "ducking 70";
+        };
+
+        EXPECT_TRUE (waitUntil (agree, std::chrono::seconds (15))) << busy.count() << " ms: " << pair.heldByView();
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        EXPECT_TRUE (agree()) << busy.count() << " ms: " << pair.heldByView();
+    }
+}
+
+TEST (RemoteView, ThatIsBusyAfterChangingAValueLeavesWhatTheProcessorSetsMeanwhile)
+{
+    constexpr auto id = "sidechain_monitoring_enabled";
+    LinkedPair pair (id);
+    auto& parameters = pair.view.link->getParameters();
+    ASSERT_TRUE (waitUntil ([&] { return parameters.getValue ("speed") == ParameterValue (12.0f); }));
+
+    for (const auto on : { true, false, true })
+        parameters.setValue (id, on);
+
+    // The host's automation turns it off while the view is busy for longer than a call may wait for its answer.
+    std::jthread host (
+        [&]
+        {
+            std::this_thread::sleep_for (std::chrono::seconds (3));
+            pair.processor.send ('m');
+        });
+
+    std::this_thread::sleep_for (std::chrono::seconds (7));
+    host.join();
+
+    const auto agree = [&]
+    {
+        return pair.processorHasSaid ("sidechain_monitoring_enabled 1") && pair.heldByProcessor() == pair.heldByView()
+               && pair.heldByView() == "sidechain_monitoring_enabled 0";
+    };
+
+    EXPECT_TRUE (waitUntil (agree, std::chrono::seconds (10)));
+    test::runMessageLoopFor (std::chrono::seconds (1));
+    EXPECT_TRUE (agree()) << "view " << pair.heldByView() << ", processor " << pair.heldByProcessor();
+}
+
+TEST (RemoteView, ADraggedKnobNeverGoesBackToAnOlderValueOfItsOwn)
+{
+    struct Drag
+    {
+        const char* name;
+        char processorCommandHalfway = 0;
+        std::chrono::milliseconds viewBusyHalfway {};
+    };
+
+    const Drag drags[] {
+        { "at a changing pace" },
+        { "with the processor busy for 7 s halfway", 'l' },
+        { "with the view busy for 3 s halfway", 0, std::chrono::seconds (3) },
+    };
+    constexpr int numValues = 200;
+    constexpr auto id = "upper_frequency";
+
+    for (const auto& drag : drags)
+    {
+        auto pairs = linkPairs (1, id, 1000.0f);
+        ASSERT_EQ (pairs.size(), 1u) << drag.name;
+        auto& pair = *pairs.front();
+        auto& parameters = pair.view.link->getParameters();
+        test::ParameterLog heardByView (parameters);
+        std::minstd_rand random (42);
+
+        parameters.notifyGesture (id, ParameterGestureHint::startOfGesture);
+
+        for (int i = 1; i <= numValues; ++i)
+        {
+            parameters.setValue (id, (float) (1000 + i));
+
+            if (i == numValues / 2)
+            {
+                if (drag.processorCommandHalfway != 0)
+                    pair.processor.send (drag.processorCommandHalfway);
+
+                std::this_thread::sleep_for (drag.viewBusyHalfway);
+            }
+
+            test::runMessageLoopFor (std::chrono::milliseconds (random() % 30));
+        }
+
+        parameters.notifyGesture (id, ParameterGestureHint::endOfGesture);
+
+        const auto newest = describe (id, (float) (1000 + numValues));
+        const auto agree = [&] { return pair.heldByView() == newest && pair.heldByProcessor() == newest; };
+        EXPECT_TRUE (waitUntil (agree, std::chrono::seconds (20))) << drag.name;
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        EXPECT_TRUE (agree()) << drag.name << ": view " << pair.heldByView() << ", processor "
+                              << pair.heldByProcessor();
+
+        std::vector<float> taken;
+
+        for (const auto& event : heardByView.recorder.events)
+            if (event.starts_with (id + std::string (" ")))
+                taken.push_back (std::stof (event.substr (std::string_view (id).size() + 1)));
+
+        std::vector<float> wentBack;
+
+        for (std::size_t i = 1; i < taken.size(); ++i)
+            if (taken[i] <= taken[i - 1])
+                wentBack.push_back (taken[i]);
+
+        EXPECT_THAT (wentBack, testing::IsEmpty())
+            << drag.name << ": " << wentBack.size() << " of the " << taken.size() << " values taken went back";
+        EXPECT_EQ (taken.size(), (std::size_t) numValues) << drag.name;
+    }
+}
+
+TEST_F (RemoteLink, EveryViewEndsWithWhatAnyOfThemSetsAndWhatTheProcessorChangesInAnswer)
+{
+    std::vector<std::unique_ptr<test::RemoteView>> views;
+
+    while (views.size() < network::ProcessorEndpoint::maxViews)
+        views.push_back (std::make_unique<test::RemoteView>());
+
+    for (const auto& view : views)
+        ASSERT_TRUE (link (*view));
+
+    const auto allHold = [&] (std::string_view id, const ParameterValue& value)
+    {
+        return processor.parameterLink.getValue (id) == value
+               && std::ranges::all_of (views, [&] (const auto& view)
+                                       { return view->link->getParameters().getValue (id) == value; });
+    };
+
+    const auto endAllHolding = [&] (std::string_view id, const ParameterValue& value)
+    {
+        if (! waitUntil ([&] { return allHold (id, value); }, std::chrono::seconds (5)))
+            return false;
+
+        test::runMessageLoopFor (std::chrono::milliseconds (500));
+        return allHold (id, value);
+    };
+
+    views[0]->link->getParameters().setValue ("ducking", 70.0f);
+    EXPECT_TRUE (endAllHolding ("ducking", 70.0f));
+
+    // As a controller might, on the message thread, while the processor applies the view's value.
+    processor.parameters.resolution.onValueChanged = [&] (int) { processor.parameters.speed.setValue (30.0f); };
+    views[1]->link->getParameters().setValue ("resolution", 0);
+    EXPECT_TRUE (endAllHolding ("resolution", 0));
+    EXPECT_TRUE (endAllHolding ("speed", 30.0f));
+    processor.parameters.resolution.onValueChanged = [] (int) {};
+
+    // All at once, so that their values cross.
+    for (std::size_t i = 0; i < views.size(); ++i)
+        views[i]->link->getParameters().setValue ("ducking", (float) (10 + i));
+
+    test::runMessageLoopFor (std::chrono::seconds (1));
+    const auto held = processor.parameters.ducking.get();
+    EXPECT_TRUE (held >= 10.0f && held < 10.0f + (float) views.size()) << held;
+    EXPECT_TRUE (endAllHolding ("ducking", held));
 }
 
 TEST (RemoteProcessor, CanBeDeletedOffTheMessageThreadWhileAViewIsTalkingAndOthersHoldItsParts)

@@ -152,6 +152,20 @@ public:
         return numSettings.contains (id) ? numSettings.at (id) : 0;
     }
 
+    /** Each value that the calls set, in the order in which they arrived. */
+    std::vector<std::string> valuesSetBy (const std::string& id) const
+    {
+        const std::scoped_lock lock (mutex);
+        return history.contains (id) ? history.at (id) : std::vector<std::string> {};
+    }
+
+    /** As a person using the view would, before the view tells the processor. */
+    void setOwnValue (const std::string& id, float value)
+    {
+        const std::scoped_lock lock (mutex);
+        state[id] = std::to_string (value);
+    }
+
     const std::string address = "unix:///tmp/simple_view." + test::uniqueId();
 
 private:
@@ -190,8 +204,12 @@ private:
     void awaitAllParameters()
     {
         const auto request = std::make_shared<AllParameterValues>();
-        auto& call = await (request, [this] (const AllParameterValues& message)
-                            { set ("speed", std::to_string (message.speed())); });
+        auto& call = await (request,
+                            [this] (const AllParameterValues& message)
+                            {
+                                set ("speed", std::to_string (message.speed()));
+                                set ("ducking", std::to_string (message.ducking()));
+                            });
         parameterService.Requestupdate_all_parameters (&call.context, request.get(), &call.responder, queue.get(),
                                                        queue.get(), &call);
         rearm[&call] = [this] { awaitAllParameters(); };
@@ -210,6 +228,7 @@ private:
     /** With the lock held. */
     void set (const std::string& id, std::string value)
     {
+        history[id].push_back (value);
         state[id] = std::move (value);
         ++numSettings[id];
     }
@@ -255,6 +274,7 @@ private:
     mutable std::mutex mutex;
     std::map<std::string, std::string> state;
     std::map<std::string, int> numSettings;
+    std::map<std::string, std::vector<std::string>> history;
     int calls = 0;
 };
 
@@ -643,8 +663,60 @@ TEST_F (Wire, AViewWhoseFirstValuesWentUnansweredGetsThemAgainAsTheyAreNow)
     // Calls leave in order, so nothing sent before this arrives after it.
     processor.parameters.lowerFrequency.setValue (100.0f);
     ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("lower_frequency") == 1; }));
-    EXPECT_EQ (simple.values().at ("speed"), std::to_string (2.0f));
+
+    // All the values again, as they are now, but not the one that the view has answered.
+    EXPECT_THAT (simple.valuesSetBy ("speed"),
+                 ElementsAre (std::to_string (1.0f), std::to_string (2.0f), std::to_string (2.0f)));
     EXPECT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+}
+
+TEST_F (Wire, AViewThatAppliesCallsAsTheyArriveEndsWithTheProcessorsValueWhenItsOwnCrossesIt)
+{
+    // Its own value reaches the processor after the processor's has left for the view: either one that the processor
+    // sets meanwhile, or those that it sends to a view that links.
+    for (const std::string way : { "crossing", "linking" })
+    {
+        for (int trial = 0; trial < 5; ++trial)
+        {
+            processor.parameters.ducking.setValue (50.0f);
+            test::deliverPendingMessages();
+            SimpleView simple;
+            ASSERT_EQ (
+                call<Description> (*endpoint, connectPath, "id: 'simple' endpoint_address: '" + simple.address + "'"),
+                StatusCode::OK);
+
+            if (way == "crossing")
+            {
+                ASSERT_TRUE (simple.accept());
+                ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("ducking") == 1; }));
+                simple.setOwnValue ("ducking", 70.0f);
+                processor.parameters.ducking.setValue (40.0f);
+            }
+            else
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                simple.setOwnValue ("ducking", 70.0f);
+            }
+
+            ASSERT_EQ (call<Parameter> (*endpoint, parameterPath, "id: 'ducking' as_float: 70"), StatusCode::OK);
+
+            if (way == "linking")
+                ASSERT_TRUE (simple.accept());
+
+            // Once the view has heard from the processor.
+            const auto agreed = [&]
+            {
+                return simple.numCallsThatSet ("ducking") > 0 && processor.parameters.ducking.get() == 70.0f
+                       && simple.values().at ("ducking") == std::to_string (70.0f);
+            };
+
+            EXPECT_TRUE (waitUntil (agreed, std::chrono::seconds (5)))
+                << way << ", trial " << trial << ": the view holds " << simple.values().at ("ducking");
+            test::runMessageLoopFor (std::chrono::milliseconds (300));
+            EXPECT_TRUE (agreed()) << way << ", trial " << trial;
+            ASSERT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+        }
+    }
 }
 
 // The simple view serves parameters as a processor does, and the processor has stalled.
@@ -667,7 +739,9 @@ TEST (ViewWire, AValueSentAgainIsTheOneThatTheProcessorSetSince)
     parameters.setValue ("speed", 20.0f);
     ASSERT_TRUE (waitUntil ([&] { return processor.numCallsThatSet ("speed") == 1; }));
     EXPECT_EQ (processor.values().at ("ducking"), std::to_string (50.0f));
-    EXPECT_EQ (parameters.getValue ("ducking"), ParameterValue (50.0f));
+
+    // What it held back while its own call went unanswered.
+    EXPECT_TRUE (waitUntil ([&] { return parameters.getValue ("ducking") == ParameterValue (50.0f); }));
 }
 
 TEST (ViewWire, ResourcesAreStoredAndBadOnesChangeNothing)

@@ -3,6 +3,7 @@
 #include "vexa/links/remote/rpc/AsyncGRPCEvent.h"
 #include "vexa/links/remote/rpc/CallOrder.h"
 #include "vexa/links/remote/rpc/EndpointService.h"
+#include "vexa/links/remote/rpc/LaterAnswers.h"
 
 #include <google/protobuf/empty.pb.h>
 #include <grpcpp/server_context.h>
@@ -24,7 +25,7 @@ namespace vexa::network
     @tparam requestMethod  the generated member of the service that asks for the method's next call
 */
 template <typename Service, typename Request, auto requestMethod>
-class AsyncServerSideRPCRequestEvent final : public AsyncGRPCEvent
+class AsyncServerSideRPCRequestEvent final : public AsyncGRPCEvent, private LaterAnswers::Call
 {
 public:
     using Handler = std::function<void (const Request&, std::string_view caller)>;
@@ -75,12 +76,19 @@ private:
         return entry != metadata.end() ? std::string_view (entry->second.data(), entry->second.size()) : "";
     }
 
+    // The handler may put the answer off; see LaterAnswers.
     void answer()
     {
-        const auto status = callHandler();
+        owner.laterAnswers->handle (*this, [this] { return callHandler(); });
+    }
+
+    void finish (const grpc::Status& status) override
+    {
         finished = true;
         responder.Finish (google::protobuf::Empty(), status, asTag());
     }
+
+    std::chrono::system_clock::time_point callerGivesUpAt() const override { return context.deadline(); }
 
     grpc::Status callHandler() const
     {

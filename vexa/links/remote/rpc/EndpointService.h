@@ -19,8 +19,9 @@ public:
     /** Starts waiting on completionQueue for the first call of each method. */
     virtual void enqueueFirstJob() = 0;
 
-    /** Both are null until the server has been built. */
+    /** All are null until the server has been built. */
     grpc::ServerCompletionQueue* completionQueue = nullptr;
     CallSorter* callSorter = nullptr;
+    LaterAnswers* laterAnswers = nullptr;
 };
 } // namespace vexa::network

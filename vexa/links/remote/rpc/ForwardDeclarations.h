@@ -37,6 +37,7 @@ namespace vexa::network
 namespace wire = proto::ipc::endpoint_link;
 
 class CallSorter;
+class LaterAnswers;
 class OutgoingCalls;
 
 template <typename Service>

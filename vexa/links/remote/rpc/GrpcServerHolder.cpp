@@ -39,10 +39,10 @@ public:
 
     CompletionQueuesWithHandlerTimer() { timer.start (pollIntervalMs); }
 
-    void addQueue (QueuePointer queue, CallSorter& sorter)
+    void addQueue (QueuePointer queue, CallSorter& sorter, LaterAnswers& laterAnswers)
     {
         const std::scoped_lock lock (mutex);
-        queues.push_back ({ std::move (queue), &sorter });
+        queues.push_back ({ std::move (queue), &sorter, &laterAnswers });
     }
 
     QueuePointer removeQueue (const grpc::ServerCompletionQueue* queue)
@@ -61,6 +61,7 @@ private:
     {
         QueuePointer queue;
         CallSorter* sorter;
+        LaterAnswers* laterAnswers;
     };
 
     void timerCallback()
@@ -69,10 +70,10 @@ private:
 
         // A handler may add or remove other servers. A queue that is passed over then has its turn with the next tick.
         for (std::size_t i = 0; i < queues.size(); ++i)
-            poll (*queues[i].queue, *queues[i].sorter);
+            poll (*queues[i].queue, *queues[i].sorter, *queues[i].laterAnswers);
     }
 
-    static void poll (grpc::ServerCompletionQueue& queue, CallSorter& sorter)
+    static void poll (grpc::ServerCompletionQueue& queue, CallSorter& sorter, LaterAnswers& laterAnswers)
     {
         void* tag = nullptr;
         bool succeeded = false;
@@ -81,6 +82,7 @@ private:
             AsyncGRPCEvent::fromTag (tag).handleEvent (! succeeded);
 
         sorter.pollFinished();
+        laterAnswers.answerThoseAboutToBeGivenUp();
     }
 
     std::recursive_mutex mutex;
@@ -119,10 +121,11 @@ GrpcServerHolder::GrpcServerHolder (const std::string& address, std::initializer
     {
         service->completionQueue = queue;
         service->callSorter = &callSorter;
+        service->laterAnswers = laterAnswers.get();
         service->enqueueFirstJob();
     }
 
-    poller->addQueue (std::move (newQueue), callSorter);
+    poller->addQueue (std::move (newQueue), callSorter, *laterAnswers);
 }
 
 GrpcServerHolder::~GrpcServerHolder()
@@ -135,6 +138,7 @@ void GrpcServerHolder::shutDown (std::unique_ptr<grpc::ServerCompletionQueue> ow
 {
     // The server waits until the events have let go of their calls, so they have to be freed meanwhile.
     callSorter.cancelAll();
+    laterAnswers->stop();
     std::thread drain (drainCompletionQueue, std::ref (*ownedQueue));
 
     if (server != nullptr)

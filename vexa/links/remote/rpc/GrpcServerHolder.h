@@ -2,6 +2,7 @@
 
 #include "vexa/links/remote/rpc/CallOrder.h"
 #include "vexa/links/remote/rpc/EndpointService.h"
+#include "vexa/links/remote/rpc/LaterAnswers.h"
 #include "vexa/links/remote/rpc/SocketFile.h"
 
 #include <juce_core/juce_core.h>
@@ -24,7 +25,8 @@ public:
 
     /** Any thread, but not from one of this server's own handlers, whose call it would wait for.
 
-        Waits for a handler that is running; none starts afterwards. Peers get one second to hang up.
+        Waits for a handler that is running; none starts afterwards. The calls whose answers were put off are answered
+        at once, and peers get one second to hang up.
     */
     ~GrpcServerHolder();
 
@@ -34,6 +36,7 @@ private:
     const juce::SharedResourcePointer<CompletionQueuesWithHandlerTimer> poller;
     grpc::ServerCompletionQueue* queue = nullptr;
     CallSorter callSorter;
+    const std::shared_ptr<LaterAnswers> laterAnswers = std::make_shared<LaterAnswers>();
     std::unique_ptr<grpc::Server> server;
     std::optional<SocketFile> socketFile;
 };

@@ -69,9 +69,16 @@ public:
 
     void close()
     {
-        const std::scoped_lock lock (mutex);
-        newestByKey.clear();
-        newestEnds.clear();
+        std::deque<Afterwards> due;
+
+        {
+            const std::scoped_lock lock (mutex);
+            newestByKey.clear();
+            newestEnds.clear();
+            due = std::exchange (afterwards, {});
+        }
+
+        callBack (due);
     }
 
     void forget (const void* maker)
@@ -79,6 +86,41 @@ public:
         const std::scoped_lock lock (mutex);
         std::erase_if (newestByKey, [maker] (const auto& entry) { return entry.second.maker == maker; });
         std::erase_if (waiting, [maker] (const auto& call) { return call.madeAgain && call.maker == maker; });
+    }
+
+    OutgoingCalls::CallsWithKey callsWithKey (const std::string& key)
+    {
+        const std::scoped_lock lock (mutex);
+        OutgoingCalls::CallsWithKey calls;
+
+        const auto count = [&] (const auto& call)
+        {
+            if (call.key == key)
+            {
+                ++calls.number;
+                calls.anyMadeAgain = calls.anyMadeAgain || call.madeAgain;
+            }
+        };
+
+        std::ranges::for_each (waiting, count);
+
+        for (const auto& [start, call] : underWay)
+            count (call);
+
+        return calls;
+    }
+
+    void afterCallsMadeSoFar (std::function<void()> callback)
+    {
+        std::deque<Afterwards> due;
+
+        {
+            const std::scoped_lock lock (mutex);
+            afterwards.push_back ({ nextSerial, std::move (callback) });
+            due = takeWhatIsDue();
+        }
+
+        callBack (due);
     }
 
 private:
@@ -92,6 +134,20 @@ private:
         const void* maker = nullptr;
         bool madeAgain = false;
         std::optional<GestureEdge> gesture {};
+    };
+
+    struct UnderWay
+    {
+        std::string key;
+        std::uint64_t serial;
+        bool madeAgain;
+    };
+
+    /** Due once every call made before it has left the line. */
+    struct Afterwards
+    {
+        std::uint64_t serial;
+        std::function<void()> callback;
     };
 
     /** Of the gestures on one parameter, which the peer has to be told have ended. */
@@ -110,7 +166,7 @@ private:
 
     bool isBehind() const
     {
-        return peer == Peer::lagging || numUnderWay >= maxCallsUnderWay || waiting.size() >= maxCallsWaiting;
+        return peer == Peer::lagging || (int) underWay.size() >= maxCallsUnderWay || waiting.size() >= maxCallsWaiting;
     }
 
     // An end goes with the begin that waits, since the values between the two have keys and the newest of them still
@@ -160,10 +216,11 @@ private:
 
     bool mayStartAnother() const
     {
-        if (numUnderWay == 0)
+        if (underWay.empty())
             return true;
 
-        return peer == Peer::answering && numUnderWay < maxCallsUnderWay
+        // A peer may answer late and be there all the same.
+        return peer != Peer::lagging && (int) underWay.size() < maxCallsUnderWay
                && channel->GetState (false) == GRPC_CHANNEL_READY;
     }
 
@@ -175,10 +232,10 @@ private:
             waiting.pop_front();
 
             auto place = call.place.has_value() ? std::move (*call.place) : sequence->takeNextPlace();
-            const auto started =
-                clientQueue.startCall (std::move (place), call.start,
-                                       [line = shared_from_this(), key = call.key, serial = call.serial] (bool answered)
-                                       { line->callEnded (key, serial, answered); });
+            const auto start = nextStart++;
+            const auto started = clientQueue.startCall (std::move (place), call.start,
+                                                        [line = shared_from_this(), start] (bool answered)
+                                                        { line->callEnded (start, answered); });
 
             if (! started)
             {
@@ -186,7 +243,7 @@ private:
                 return;
             }
 
-            ++numUnderWay;
+            underWay.emplace (start, UnderWay { call.key, call.serial, call.madeAgain });
 
             if (call.gesture.has_value() && call.gesture->hint == ParameterGestureHint::startOfGesture)
                 if (const auto end = newestEnds.find (call.gesture->parameterId);
@@ -195,10 +252,12 @@ private:
         }
     }
 
-    void callEnded (const std::string& key, std::uint64_t serial, bool answered)
+    void callEnded (std::uint64_t start, bool answered) { callBack (endCall (start, answered)); }
+
+    std::deque<Afterwards> endCall (std::uint64_t start, bool answered)
     {
         const std::scoped_lock lock (mutex);
-        --numUnderWay;
+        const auto [key, serial, madeAgain] = underWay.extract (start).mapped();
         peer = answered ? Peer::answering : Peer::lagging;
 
         if (answered)
@@ -216,6 +275,40 @@ private:
         }
 
         startWhatMayLeave();
+        return takeWhatIsDue();
+    }
+
+    // What a call that gives way in add() leaves due waits for the next end, which is never far off.
+    std::deque<Afterwards> takeWhatIsDue()
+    {
+        if (afterwards.empty())
+            return {};
+
+        auto oldest = nextSerial;
+
+        for (const auto& call : waiting)
+            if (! call.madeAgain)
+                oldest = std::min (oldest, call.serial);
+
+        for (const auto& [start, call] : underWay)
+            if (! call.madeAgain)
+                oldest = std::min (oldest, call.serial);
+
+        std::deque<Afterwards> due;
+
+        while (! afterwards.empty() && afterwards.front().serial <= oldest)
+        {
+            due.push_back (std::move (afterwards.front()));
+            afterwards.pop_front();
+        }
+
+        return due;
+    }
+
+    static void callBack (const std::deque<Afterwards>& due)
+    {
+        for (const auto& each : due)
+            each.callback();
     }
 
     void keepOnlyTheNewestOfEachKey()
@@ -275,7 +368,12 @@ private:
     std::map<std::string, Call> newestByKey;
     std::map<std::string, NewestEnd> newestEnds;
     std::uint64_t nextSerial = 0;
-    int numUnderWay = 0;
+
+    // By the order in which they started; a call made again keeps its serial.
+    std::map<std::uint64_t, UnderWay> underWay;
+    std::uint64_t nextStart = 0;
+
+    std::deque<Afterwards> afterwards;
     Peer peer = Peer::notYetHeardFrom;
 };
 
@@ -303,5 +401,15 @@ void OutgoingCalls::forget (const void* maker)
 void OutgoingCalls::addGesture (std::string parameterId, ParameterGestureHint hint, Starter start)
 {
     line->add ({}, std::move (start), {}, nullptr, GestureEdge { std::move (parameterId), hint });
+}
+
+OutgoingCalls::CallsWithKey OutgoingCalls::callsWithKey (const std::string& key) const
+{
+    return line->callsWithKey (key);
+}
+
+void OutgoingCalls::afterCallsMadeSoFar (std::function<void()> callback)
+{
+    line->afterCallsMadeSoFar (std::move (callback));
 }
 } // namespace vexa::network

@@ -3,6 +3,7 @@
 #include "vexa/core/parameters/ParameterValue.h"
 #include "vexa/links/remote/rpc/CompletionQueueWithHandlerThread.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,10 +11,10 @@ namespace vexa::network
 {
 /** The line of calls from one endpoint to one peer, over one channel. Any thread but the audio thread.
 
-    Calls leave in the order in which they were made, and no more than a few at a time: only one until the peer has
-    answered, since gRPC starts those that wait for a connection in no particular order. While the peer lags, or many
-    calls are under way or wait, some give way, so that a slow or stopped peer costs bounded memory and then gets the
-    newest values:
+    Calls leave in the order in which they were made, and no more than a few at a time: only one while the channel
+    connects, since gRPC starts those that wait for a connection in no particular order, and only one while the peer
+    lags. While the peer lags, or many calls are under way or wait, some give way, so that a slow or stopped peer costs
+    bounded memory and then gets the newest values:
     - a call with a key takes the place of the waiting one with that key, at the back of the line;
     - the begin and the end of a gesture that both still wait go together, since the values between them have keys, and
       a begin or an end behind a waiting one of its kind on the same parameter is dropped;
@@ -52,6 +53,23 @@ public:
 
     /** Either end of a gesture on a parameter. */
     void addGesture (std::string parameterId, ParameterGestureHint hint, Starter start);
+
+    /** The calls with one key that wait or are under way. */
+    struct CallsWithKey
+    {
+        int number = 0;
+
+        /** Whether one is made again, since a call went unanswered. */
+        bool anyMadeAgain = false;
+    };
+
+    CallsWithKey callsWithKey (const std::string& key) const;
+
+    /** Calls back once every call made so far has ended, answered or not, or has given way to a later one, or once the
+        peer has gone; at once if none is left. It is called on any thread but the audio thread. The calls that this
+        line makes again of itself do not count.
+    */
+    void afterCallsMadeSoFar (std::function<void()> callback);
 
 private:
     class Line;

@@ -70,6 +70,10 @@ public:
         calls->addGesture (std::move (parameterId), hint, starter (method, request));
     }
 
+    /** Of the calls to the peer, also those of its other clients; see OutgoingCalls. */
+    OutgoingCalls::CallsWithKey callsWithKey (const std::string& key) const { return calls->callsWithKey (key); }
+    void afterCallsMadeSoFar (std::function<void()> callback) { calls->afterCallsMadeSoFar (std::move (callback)); }
+
 private:
     template <typename Method, typename Request>
     OutgoingCalls::Starter starter (Method method, const Request& request) const

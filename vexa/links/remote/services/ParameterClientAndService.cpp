@@ -36,6 +36,14 @@ ParameterGestureHint readGesture (const wire::Parameter& message)
     return message.as_parameter_gesture_hint() == wire::start_of_gesture ? ParameterGestureHint::startOfGesture
                                                                          : ParameterGestureHint::endOfGesture;
 }
+
+std::string valueKey (std::string_view id)
+{
+    return "parameter_value_changed " + std::string (id);
+}
+
+// Often enough that a view settles soon after its calls are answered.
+constexpr int heldBackCheckIntervalMs = 10;
 } // namespace
 
 struct ParameterClientAndService::Service final : wire::ParameterListener::AsyncService
@@ -70,10 +78,11 @@ ParameterClientAndService::~ParameterClientAndService()
 {
     stopListening();
     shutDownQueue();
+    heldBackTimer.shutDown();
 }
 
 const ParameterClientAndService::Client*
-ParameterClientAndService::addClient (const std::shared_ptr<OutgoingCalls>& peer)
+ParameterClientAndService::addClient (const std::shared_ptr<OutgoingCalls>& peer, std::string peerName)
 {
     const std::scoped_lock lock (clientsMutex);
     auto& client = *clients.emplace_back (std::make_unique<Client> (peer, nameForPeers));
@@ -81,21 +90,27 @@ ParameterClientAndService::addClient (const std::shared_ptr<OutgoingCalls>& peer
     // Before the values are read, so that no change falls between the two.
     hasClients = true;
 
-    if (sendsAllValuesToNewClients)
-    {
-        const auto allValues = [this] { return *linkedSet.getAllParameterValues(); };
-        client.call (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, allValues(), "update_all_parameters",
-                     allValues);
-    }
+    if (hasTheFinalSay)
+        sendAllValues (client);
+
+    if (! peerName.empty())
+        clientsByPeer.insert_or_assign (std::move (peerName), &client);
 
     return &client;
 }
 
 void ParameterClientAndService::removeClient (const Client* client)
 {
-    const std::scoped_lock lock (clientsMutex);
-    std::erase_if (clients, [client] (const auto& kept) { return kept.get() == client; });
-    hasClients = ! clients.empty();
+    {
+        const std::scoped_lock lock (clientsMutex);
+        std::erase_if (clientsByPeer, [client] (const auto& entry) { return entry.second == client; });
+        std::erase_if (clients, [client] (const auto& kept) { return kept.get() == client; });
+        hasClients = ! clients.empty();
+    }
+
+    // Its calls hold nothing back any more.
+    if (! hasTheFinalSay)
+        heldBackTimer.start (heldBackCheckIntervalMs);
 }
 
 //==============================================================================
@@ -120,7 +135,15 @@ void ParameterClientAndService::parameterValueChanged (std::string_view id, cons
 
 void ParameterClientAndService::forward (Change change)
 {
-    if (! hasClients || applyingRemoteChange.load() == std::this_thread::get_id())
+    if (applyingRemoteChange.load() == std::this_thread::get_id())
+    {
+        if (hasTheFinalSay && ! change.gesture.has_value())
+            changedByPeers.push_back (change.id);
+
+        return;
+    }
+
+    if (! hasClients)
         return;
 
     if (messageThread.isCurrent())
@@ -136,8 +159,31 @@ void ParameterClientAndService::processItem (Change change)
     if (change.gesture.has_value())
         return sendToClients (gestureMessage (change.id, *change.gesture), change.gesture);
 
-    const auto currentValue = [this, id = change.id] { return valueMessage (id, getValue (id)); };
-    sendToClients (currentValue(), {}, currentValue);
+    // What the processor sent before this value is answered by what it sends after it.
+    if (! hasTheFinalSay)
+    {
+        const std::scoped_lock lock (heldBackMutex);
+        heldBack.erase (change.id);
+    }
+
+    sendValue (change.id);
+}
+
+void ParameterClientAndService::sendValue (std::string_view id)
+{
+    const auto currentValue = [this, id] { return valueMessage (id, getValue (id)); };
+
+    if (hasTheFinalSay)
+        sendToClients (currentValue(), {}, currentValue);
+    else
+        sendToClients (currentValue(), {}, [this, id] { return valueMessage (id, valueToSendAgain (id)); });
+}
+
+void ParameterClientAndService::sendAllValues (Client& client)
+{
+    const auto allValues = [this] { return *linkedSet.getAllParameterValues(); };
+    client.call (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, allValues(), "update_all_parameters",
+                 allValues);
 }
 
 void ParameterClientAndService::sendToClients (const wire::Parameter& message,
@@ -153,7 +199,7 @@ void ParameterClientAndService::sendToClients (const wire::Parameter& message,
         if (gesture.has_value())
             client->callForGesture (method, message, message.id(), *gesture);
         else
-            client->call (method, message, "parameter_value_changed " + message.id(), makeAnew);
+            client->call (method, message, valueKey (message.id()), makeAnew);
     }
 }
 
@@ -187,11 +233,14 @@ void ParameterClientAndService::receive (const wire::Parameter& message, std::st
     switch (message.value_case())
     {
         case wire::Parameter::kAsParameterGestureHint: applyGesture (id, readGesture (message), caller); break;
-        case wire::Parameter::kAsFloat: setValue (id, message.as_float()); break;
-        case wire::Parameter::kAsInt32: setValue (id, message.as_int32()); break;
-        case wire::Parameter::kAsBool: setValue (id, message.as_bool()); break;
+        case wire::Parameter::kAsFloat: receiveValue (id, message.as_float()); break;
+        case wire::Parameter::kAsInt32: receiveValue (id, message.as_int32()); break;
+        case wire::Parameter::kAsBool: receiveValue (id, message.as_bool()); break;
         case wire::Parameter::VALUE_NOT_SET: break;
     }
+
+    if (hasTheFinalSay)
+        passOn (caller);
 }
 
 // A peer sends an end again when it cannot tell whether we heard it, and one of another make may send anything.
@@ -240,6 +289,154 @@ void ParameterClientAndService::endGesturesOf (std::string_view caller)
 void ParameterClientAndService::receive (const proto::auto_generated::AllParameterValues& values)
 {
     const ScopedRemoteChange remoteChange (*this);
-    linkedSet.setAllParameterValues (values);
+
+    if (hasTheFinalSay)
+    {
+        linkedSet.setAllParameterValues (values);
+        changedByPeers.clear();
+
+        const std::scoped_lock lock (clientsMutex);
+
+        for (const auto& client : clients)
+            sendAllValues (*client);
+
+        return;
+    }
+
+    // Read as the set reads them, and then taken one by one.
+    auto_generated::Parameters received;
+    received.setAllParameterValues (values);
+
+    for (const auto& [id, instance] : received.instancesById)
+        applyOrHoldBack (id, instance->getValue());
+}
+
+void ParameterClientAndService::receiveValue (const std::string& id, const ParameterValue& value)
+{
+    const auto parameterId = linkedSet.find (id)->getId();
+
+    if (! hasTheFinalSay)
+        return applyOrHoldBack (parameterId, value);
+
+    setValue (parameterId, value);
+
+    // Even if it has not changed: what the peer holds may have crossed one of ours, or been out of range.
+    changedByPeers.push_back (parameterId);
+}
+
+// The peer that named itself then hears that its call is answered only once it has received the answer to its value.
+void ParameterClientAndService::passOn (std::string_view caller)
+{
+    auto changed = std::exchange (changedByPeers, {});
+    std::ranges::sort (changed);
+    changed.erase (std::ranges::unique (changed).begin(), changed.end());
+
+    for (const auto id : changed)
+        sendValue (id);
+
+    if (changed.empty())
+        return;
+
+    const std::scoped_lock lock (clientsMutex);
+
+    if (const auto sender = clientsByPeer.find (caller); sender != clientsByPeer.end())
+        sender->second->afterCallsMadeSoFar ([answer = laterAnswers->putOffTheAnswer()]() mutable { answer.reset(); });
+}
+
+//==============================================================================
+OutgoingCalls::CallsWithKey ParameterClientAndService::ownCallsSetting (std::string_view id)
+{
+    const auto key = valueKey (id);
+    OutgoingCalls::CallsWithKey own;
+    const std::scoped_lock lock (clientsMutex);
+
+    for (const auto& client : clients)
+    {
+        const auto calls = client->callsWithKey (key);
+        own.number += calls.number;
+        own.anyMadeAgain = own.anyMadeAgain || calls.anyMadeAgain;
+    }
+
+    return own;
+}
+
+// Message thread, and never with a lock held, since the lines are asked first.
+void ParameterClientAndService::applyOrHoldBack (std::string_view id, const ParameterValue& value)
+{
+    const auto own = ownCallsSetting (id);
+
+    {
+        const std::scoped_lock lock (heldBackMutex);
+
+        if (own.number > 0)
+            heldBack.insert_or_assign (id, HeldBack { value, own.number > 1 || own.anyMadeAgain });
+        else
+            heldBack.erase (id);
+    }
+
+    if (own.number == 0)
+        setValue (id, value);
+    else
+        heldBackTimer.start (heldBackCheckIntervalMs);
+}
+
+void ParameterClientAndService::applyWhatWasHeldBack()
+{
+    std::vector<std::string_view> ids;
+
+    {
+        const std::scoped_lock lock (heldBackMutex);
+
+        for (const auto& [id, held] : heldBack)
+            ids.push_back (id);
+    }
+
+    const ScopedRemoteChange remoteChange (*this);
+
+    for (const auto id : ids)
+    {
+        if (ownCallsSetting (id).number > 0)
+            continue;
+
+        std::optional<ParameterValue> value;
+
+        {
+            const std::scoped_lock lock (heldBackMutex);
+
+            if (const auto entry = heldBack.extract (id))
+                value = entry.mapped().value;
+        }
+
+        if (value.has_value())
+            setValue (id, *value);
+    }
+
+    const auto isEmpty = [this]
+    {
+        const std::scoped_lock lock (heldBackMutex);
+        return heldBack.empty();
+    };
+
+    // Only this thread holds anything back.
+    if (isEmpty())
+        heldBackTimer.stop();
+}
+
+// On the client queue's thread, as a call is made again. What the processor has sent since the view's value left
+// answers it, unless it may answer an older one; the view's own value then goes again, and what it held back is
+// answered by what the processor sends after that.
+ParameterValue ParameterClientAndService::valueToSendAgain (std::string_view id)
+{
+    const std::scoped_lock lock (heldBackMutex);
+
+    if (const auto held = heldBack.find (id); held != heldBack.end())
+    {
+        if (! held->second.mayAnswerAnOlderCall)
+            return held->second.value;
+
+        heldBack.erase (held);
+    }
+
+    return getValue (id);
 }
 } // namespace vexa::network

@@ -2,9 +2,11 @@
 
 #include "vexa/core/threading/LastSeenMessageThread.h"
 #include "vexa/core/threading/MessageThreadExecutionQueue.h"
+#include "vexa/core/threading/MessageThreadTimer.h"
 #include "vexa/links/memory/MemoryParameterLink.h"
 #include "vexa/links/remote/rpc/CompletionQueueWithHandlerThread.h"
 #include "vexa/links/remote/rpc/EndpointService.h"
+#include "vexa/links/remote/rpc/OutgoingCalls.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,8 +43,24 @@ struct OutgoingParameterChange
 /** Keeps a parameter set in step with those of its peers, and is the ParameterLink to it.
 
     Local changes go to every client; those from other threads, such as the audio thread, by way of the message thread.
-    What a peer sends is applied and not passed on, but for a begin inside a gesture of the peers or an end outside one,
-    which is ignored. The parameters have to outlive this object.
+    A begin that a peer sends inside a gesture of the peers, or an end outside one, is ignored. The parameters have to
+    outlive this object.
+
+    The processor's side has the final say, so that once the calls have settled every view holds its values:
+    - It sends a new client all the values. Once it has applied a value from a peer, it sends what it then holds of that
+      parameter, and of any that its listeners changed meanwhile, to every client, the sender too, so that a value that
+      crossed one of its own, or that it clamped, is put right. Its line to each view keeps the order, so the last value
+      of a parameter that a view is sent is the one that the processor holds, and a view that only applies what it is
+      sent, in order, ends right.
+    - A value from a view that gives its name with its calls is answered once the line to that view has carried all
+      that was sent before the answer, or else shortly before the view would give up on the call and make it again.
+    - A view passes on nothing that it receives, so no value goes back and forth. While calls of its own that set a
+      parameter are unanswered, it holds back what it receives of that parameter, the newest only, and applies that
+      once they have all been answered. By then it has received what the processor sent after its newest value, unless
+      it was too busy to hear it for seconds, so a knob that is being dragged never goes back to an older value of its
+      own; and what the processor sends last is never lost.
+    - A call that a view makes again, after one went unanswered, carries what it holds back, unless that may answer an
+      older call of its own; it then carries the view's own value, which the processor answers in turn.
 
     A gesture of the peers lasts while any of them holds one open on the parameter, so the parameters hear the first
     begin and the last end. Peers are told apart by the name that they give with their calls, and those that give none
@@ -60,8 +78,11 @@ public:
     explicit ParameterClientAndService (auto_generated::Parameters& parameterSet, std::string callerName = {});
     ~ParameterClientAndService() override;
 
-    /** Any thread but the audio thread. The result is good for removeClient(). */
-    const Client* addClient (const std::shared_ptr<OutgoingCalls>& peer);
+    /** Any thread but the audio thread. The result is good for removeClient().
+
+        @param peerName  the name that the peer gives with its calls, if it is a view that has to be answered in turn
+    */
+    const Client* addClient (const std::shared_ptr<OutgoingCalls>& peer, std::string peerName = {});
     void removeClient (const Client* client);
 
     /** Message thread. Ends the gestures that the caller has begun and not ended, as far as no other caller holds them
@@ -77,8 +98,8 @@ public:
     grpc::Service& getGrpcService() override;
     void enqueueFirstJob() override;
 
-    /** Whether a client gets all the values before any change. Set it before the first is added. */
-    bool sendsAllValuesToNewClients = false;
+    /** Whether this is the processor's side, which has the final say. Set it before the first client is added. */
+    bool hasTheFinalSay = false;
 
 private:
     using Change = detail::OutgoingParameterChange;
@@ -94,13 +115,35 @@ private:
     void applyGesture (const std::string& id, ParameterGestureHint hint, std::string_view caller);
     void receive (const proto::auto_generated::AllParameterValues& values);
 
+    void sendValue (std::string_view id);
+    void sendAllValues (Client& client);
+    void receiveValue (const std::string& id, const ParameterValue& value);
+    void passOn (std::string_view caller);
+
+    // The view's side.
+    OutgoingCalls::CallsWithKey ownCallsSetting (std::string_view id);
+    void applyOrHoldBack (std::string_view id, const ParameterValue& value);
+    void applyWhatWasHeldBack();
+    ParameterValue valueToSendAgain (std::string_view id);
+
+    struct HeldBack
+    {
+        ParameterValue value;
+        bool mayAnswerAnOlderCall;
+    };
+
     const SharedClientQueue clientQueue;
     auto_generated::Parameters& linkedSet;
     const std::string nameForPeers;
     const std::unique_ptr<Service> service;
 
+    // What clients read again, so it outlives them.
+    std::mutex heldBackMutex;
+    std::map<std::string_view, HeldBack> heldBack;
+
     std::mutex clientsMutex;
     std::vector<std::unique_ptr<Client>> clients;
+    std::map<std::string, Client*, std::less<>> clientsByPeer;
     std::atomic<bool> hasClients { false };
     std::atomic<std::uint32_t> numGestures { 0 };
 
@@ -111,5 +154,10 @@ private:
     /** The thread that is doing so, if any. What another one changes meanwhile is no echo. */
     std::atomic<std::thread::id> applyingRemoteChange;
     LastSeenMessageThread messageThread;
+
+    /** Message thread. What the processor's side changed while it applied what a peer sent. */
+    std::vector<std::string_view> changedByPeers;
+
+    MessageThreadTimer heldBackTimer { [this] { applyWhatWasHeldBack(); } };
 };
 } // namespace vexa::network

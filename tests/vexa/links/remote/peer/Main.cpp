@@ -62,6 +62,16 @@ void runProcessor()
         {
             if (command == 'a')
                 processor.parameters.ducking.setValue (50.0f);
+            else if (command == 'm')
+                processor.parameters.sidechainMonitoringEnabled.setValue (false);
+            else if (command == 'l')
+            {
+                // As a host loading a project might: busy for longer than a call may wait for its answer,
+                // and setting a value as it ends, before it hears what came meanwhile.
+                print ("busy");
+                std::this_thread::sleep_for (std::chrono::seconds (7));
+                processor.parameters.ducking.setValue (50.0f);
+            }
             else if (command == 'z')
             {
                 // As a host might while it loads a project: longer than a call may wait for its answer.
