@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <random>
 #include <sstream>
@@ -64,6 +65,26 @@ std::string lastLineAbout (const std::string& id, const std::vector<std::string>
     const auto last = std::ranges::find_if (lines.rbegin(), lines.rend(),
                                             [&] (const auto& line) { return line.starts_with (id + " "); });
     return last != lines.rend() ? *last : "";
+}
+
+/** Makes step (0), step (1) and so on, so many a second for that long, running the message loop between them, and
+    returns how many it made.
+*/
+int stepAtRate (int stepsPerSecond, std::chrono::seconds duration, const std::function<void (int)>& step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int numSteps = 0;
+
+    for (auto elapsed = std::chrono::steady_clock::duration(); elapsed < duration;
+         elapsed = std::chrono::steady_clock::now() - start)
+    {
+        for (const auto due = elapsed * stepsPerSecond / std::chrono::seconds (1); numSteps < due; ++numSteps)
+            step (numSteps);
+
+        test::runMessageLoopFor (std::chrono::milliseconds (1));
+    }
+
+    return numSteps;
 }
 
 std::chrono::milliseconds timeUntil (std::chrono::steady_clock::time_point moment)
@@ -328,21 +349,15 @@ TEST_F (RemoteLink, GesturesAndActionsTowardsAStoppedViewCostBoundedMemoryAndItW
     constexpr int gesturesPerSecond = 500;
     constexpr std::chrono::seconds duration { 20 };
     const auto heapAtStart = test::liveHeapBytes();
-    const auto start = std::chrono::steady_clock::now();
-    int numGestures = 0;
 
-    for (auto elapsed = std::chrono::steady_clock::duration(); elapsed < duration;
-         elapsed = std::chrono::steady_clock::now() - start)
-    {
-        for (const auto due = elapsed * gesturesPerSecond / std::chrono::seconds (1); numGestures < due; ++numGestures)
+    const auto numGestures = stepAtRate (
+        gesturesPerSecond, duration,
+        [&] (int number)
         {
-            test::drag (processor.parameterLink, "upper_frequency", { (float) (1000 + numGestures) });
-            processor.views.getActionsSender().issueAction (
-                actions::enqueueNotification, "", std::to_string (numGestures), "", { "OK" }, "", "", "", 0, 0, "", 42);
-        }
-
-        test::runMessageLoopFor (std::chrono::milliseconds (1));
-    }
+            test::drag (processor.parameterLink, "upper_frequency", { (float) (1000 + number) });
+            processor.views.getActionsSender().issueAction (actions::enqueueNotification, "", std::to_string (number),
+                                                            "", { "OK" }, "", "", "", 0, 0, "", 42);
+        });
 
     // The calls that were under way when the view stopped have long been given up on.
     EXPECT_LT ((double) test::liveHeapBytes() - (double) heapAtStart, 4.0e6) << "bytes in 20 seconds";
@@ -383,19 +398,14 @@ TEST_F (RemoteLink, BeginsAndEndsThatDoNotPairCostBoundedMemoryTowardsAStoppedVi
     constexpr int edgesPerSecond = 2000;
     constexpr std::chrono::seconds duration { 10 };
     const auto heapAtStart = test::liveHeapBytes();
-    const auto start = std::chrono::steady_clock::now();
-    int numEdges = 0;
 
-    for (auto elapsed = std::chrono::steady_clock::duration(); elapsed < duration;
-         elapsed = std::chrono::steady_clock::now() - start)
-    {
-        for (const auto due = elapsed * edgesPerSecond / std::chrono::seconds (1); numEdges < due; ++numEdges)
-            processor.parameterLink.notifyGesture (numEdges % 2 == 0 ? "speed" : "ducking",
-                                                   numEdges % 2 == 0 ? ParameterGestureHint::startOfGesture
-                                                                     : ParameterGestureHint::endOfGesture);
-
-        test::runMessageLoopFor (std::chrono::milliseconds (1));
-    }
+    stepAtRate (edgesPerSecond, duration,
+                [&] (int number)
+                {
+                    processor.parameterLink.notifyGesture (number % 2 == 0 ? "speed" : "ducking",
+                                                           number % 2 == 0 ? ParameterGestureHint::startOfGesture
+                                                                           : ParameterGestureHint::endOfGesture);
+                });
 
     // The calls that were under way when the view stopped have been given up on.
     const auto growth = (double) test::liveHeapBytes() - (double) heapAtStart;
