@@ -245,6 +245,46 @@ TEST (RemoteView, OutlivesAProcessorThatIsKilledOrHangs)
     } // The view has to get away from calls that will never be answered.
 }
 
+TEST (RemoteView, ThatSaysGoodbyeJustAfterBeginningAGestureLeavesTheHostOutsideIt)
+{
+    // The goodbye travels apart from the parameters, and overtakes a begin that waits for the answer to the first call
+    // of a link, or one that a stopped processor finds behind another call of the same kind when it wakes.
+    for (const auto stopped : { false, true })
+    {
+        const auto* way = stopped ? "stopped" : "new link";
+        test::PeerProcess processor;
+        test::RemoteView view;
+
+        if (stopped)
+        {
+            ASSERT_TRUE (linkAndSetDucking (view, processor));
+            test::runMessageLoopFor (std::chrono::milliseconds (300));
+            processor.sendSignal (SIGSTOP);
+        }
+        else
+        {
+            view.linkTo (processor.address);
+        }
+
+        auto& parameters = view.link->getParameters();
+        parameters.setValue ("ducking", 72.0f);
+        parameters.notifyGesture ("ducking", ParameterGestureHint::startOfGesture);
+        view.link.reset();
+
+        if (stopped)
+        {
+            test::runMessageLoopFor (std::chrono::milliseconds (300));
+            processor.sendSignal (SIGCONT);
+        }
+
+        ASSERT_TRUE (processor.waitFor ("ducking 72")) << way;
+
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        EXPECT_EQ (heldAfter (processor.takeLines(), "ducking").gestureDepth, 0) << way;
+        EXPECT_TRUE (processor.quit());
+    }
+}
+
 //==============================================================================
 TEST_F (RemoteLink, AFloodOfCallsKeepsItsOrderAndOutlivesItsLink)
 {

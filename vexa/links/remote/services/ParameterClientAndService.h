@@ -46,7 +46,8 @@ struct OutgoingParameterChange
 
     A gesture of the peers lasts while any of them holds one open on the parameter, so the parameters hear the first
     begin and the last end. Peers are told apart by the name that they give with their calls, and those that give none
-    count as one; a peer's begin inside its own gesture, or its end outside one, changes nothing.
+    count as one; a peer's begin inside its own gesture, or its end outside one, changes nothing. Given isLinked, a peer
+    that gives a name begins a gesture only while it is linked.
 */
 class ParameterClientAndService final : public MemoryParameterLink,
                                         public EndpointService,
@@ -79,6 +80,11 @@ public:
 
     /** Whether a client gets all the values before any change. Set it before the first is added. */
     bool sendsAllValuesToNewClients = false;
+
+    /** Whether the peer of that name is linked, for those that know their peers. Message thread; set it before serving.
+        A begin from one that is not, be it one that never linked or one that has gone and whose call came late, is
+        ignored, since nothing would end it. */
+    std::function<bool (std::string_view name)> isLinked;
 
 private:
     using Change = detail::OutgoingParameterChange;
