@@ -20,6 +20,8 @@ ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
       viewLinkManager (viewLinks)
 {
     parameterService->hasTheFinalSay = true;
+    parameterService->isLinked = [this] (std::string_view viewId)
+    { return disconnectFunctions.contains (std::string (viewId)); };
 
     const std::initializer_list<EndpointService*> services { &connectionService, &actionsService, &*parameterService };
     server.emplace (endpointAddress, services);

@@ -21,7 +21,9 @@ namespace vexa::network
 
     A view's link lasts until the view says goodbye, or connects anew, or cannot be reached for a while
     (UnreachablePeerCheck::patience). Until then, what is sent to a view that is out of reach is dropped. A view that
-    says goodbye or is given up on leaves none of its gestures open, while one that connects anew keeps them.
+    says goodbye or is given up on leaves none of its gestures open, while one that connects anew keeps them. A view
+    that names itself begins gestures only while it is linked, so a begin that arrives after its goodbye, which travels
+    apart from it, is ignored.
 */
 class ProcessorEndpoint final : public Endpoint
 {

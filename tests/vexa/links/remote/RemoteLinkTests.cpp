@@ -268,6 +268,112 @@ TEST (RemoteView, OutlivesAProcessorThatIsKilledOrHangs)
     } // The view has to get away from calls that will never be answered.
 }
 
+TEST (RemoteView, ThatSaysGoodbyeJustAfterBeginningAGestureLeavesTheHostOutsideIt)
+{
+    // The goodbye travels apart from the parameters, and overtakes a begin that waits for the answer to the first call
+    // of a link, or one that a stopped processor finds behind another call of the same kind when it wakes.
+    for (const auto stopped : { false, true })
+    {
+        const auto* way = stopped ? "stopped" : "new link";
+        test::PeerProcess processor;
+        test::RemoteView view;
+
+        if (stopped)
+        {
+            ASSERT_TRUE (linkAndSetDucking (view, processor));
+            test::runMessageLoopFor (std::chrono::milliseconds (300));
+            processor.sendSignal (SIGSTOP);
+        }
+        else
+        {
+            view.linkTo (processor.address);
+        }
+
+        auto& parameters = view.link->getParameters();
+        parameters.setValue ("ducking", 72.0f);
+        parameters.notifyGesture ("ducking", ParameterGestureHint::startOfGesture);
+        view.link.reset();
+
+        if (stopped)
+        {
+            test::runMessageLoopFor (std::chrono::milliseconds (300));
+            processor.sendSignal (SIGCONT);
+        }
+
+        ASSERT_TRUE (processor.waitFor ("ducking 72")) << way;
+
+        test::runMessageLoopFor (std::chrono::seconds (1));
+        EXPECT_EQ (heldAfter (processor.takeLines(), "ducking").gestureDepth, 0) << way;
+        EXPECT_TRUE (processor.quit());
+    }
+}
+
+TEST (RemoteView, ThatTouchesAKnobAgainAndLetsGoWhileTheProcessorLagsLeavesTheHostOutside)
+{
+    // What the view does to speed before the processor lags and after: a drag ('d'), a begin ('b') and an end ('e') of
+    // its own, as many values of another parameter ('v') as make calls wait behind those under way and give way, and a
+    // pause longer than a call waits for its answer ('|'). A second begin is as a second control on the knob might
+    // make.
+    const std::tuple<const char*, bool, const char*, const char*> ways[] {
+        { "linked, then stopped", false, "db", "vbe" },
+        { "linking while busy", true, "", "dbb|e" },
+    };
+
+    for (const auto& [way, busy, before, after] : ways)
+    {
+        test::PeerProcess processor;
+        test::RemoteView view;
+
+        const auto act = [&] (std::string_view actions)
+        {
+            auto& parameters = view.link->getParameters();
+
+            for (const auto action : actions)
+            {
+                if (action == 'd')
+                    test::drag (parameters, "speed", { 20.0f });
+                else if (action == 'v')
+                    for (int i = 1; i <= 1000; ++i)
+                        parameters.setValue ("lower_frequency", (float) (100 + i));
+                else if (action == '|')
+                    test::runMessageLoopFor (std::chrono::milliseconds (5500));
+                else
+                    parameters.notifyGesture ("speed", action == 'b' ? ParameterGestureHint::startOfGesture
+                                                                     : ParameterGestureHint::endOfGesture);
+            }
+        };
+
+        if (busy)
+        {
+            processor.send ('z');
+            ASSERT_TRUE (processor.waitFor ("busy"));
+            view.linkTo (processor.address);
+        }
+        else
+        {
+            ASSERT_TRUE (linkAndSetDucking (view, processor));
+            act (before);
+            view.link->getParameters().setValue ("resolution", 2);
+            ASSERT_TRUE (processor.waitFor ("resolution 2")) << way;
+            processor.sendSignal (SIGSTOP);
+        }
+
+        act (after);
+        processor.sendSignal (SIGCONT);
+
+        // Calls leave in order, so whatever is sent before this reaches the processor first.
+        view.link->getParameters().setValue ("resolution", 0);
+        ASSERT_TRUE (processor.waitFor ("resolution 0")) << way;
+        const auto heardByProcessor = processor.takeLines();
+        EXPECT_EQ (heldAfter (heardByProcessor, "speed").gestureDepth, 0) << way;
+
+        if (std::string_view (after).find ('v') != std::string_view::npos)
+            EXPECT_EQ (lastLineAbout ("lower_frequency", heardByProcessor), "lower_frequency 1100") << way;
+
+        EXPECT_TRUE (processor.quit());
+    }
+}
+
 //==============================================================================
 TEST_F (RemoteLink, AFloodOfCallsKeepsItsOrderAndOutlivesItsLink)
 {

@@ -1,3 +1,4 @@
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/vexa/links/remote/RemoteEntities.h"
 #include "vexa/proto/vexa_ipc_GrpcEndpointLink.grpc.pb.h"
@@ -278,10 +279,15 @@ private:
     int calls = 0;
 };
 
-/** Announces views at addresses where nothing listens, all at once and as one client, and gives the answers. Delivers
-    messages meanwhile, and after each delivery calls the observer. */
-std::vector<StatusCode>
-announceViewsThatAreNotThere (const Endpoint& endpoint, int numViews, const std::function<void()>& observer)
+/** Makes the calls all at once and as one client, and gives the answers. Delivers messages meanwhile, and after each
+    delivery calls the observer.
+
+    @param requests  the bytes of each call, and the name that it gives if any
+*/
+std::vector<StatusCode> callAllAtOnce (const Endpoint& endpoint,
+                                       const std::string& path,
+                                       const std::vector<std::pair<std::string, std::string>>& requests,
+                                       const std::function<void()>& observer)
 {
     struct Call
     {
@@ -294,18 +300,18 @@ announceViewsThatAreNotThere (const Endpoint& endpoint, int numViews, const std:
     grpc::GenericStub stub (grpc::CreateChannel (endpoint.endpointAddress, grpc::InsecureChannelCredentials()));
     grpc::CompletionQueue queue;
     std::deque<Call> calls;
+    const auto numCalls = (int) requests.size();
 
-    for (int i = 0; i < numViews; ++i)
+    for (const auto& [bytes, caller] : requests)
     {
-        Description view;
-        view.set_type (1);
-        view.set_id (test::uniqueId());
-        view.set_endpoint_address ("unix:///tmp/" + test::uniqueId() + ".ipc");
-
-        const grpc::Slice slice (view.SerializeAsString());
+        const grpc::Slice slice (bytes);
         const grpc::ByteBuffer request (&slice, 1);
         auto& call = calls.emplace_back();
-        call.reader = stub.PrepareUnaryCall (&call.context, connectPath, request, &queue);
+
+        if (! caller.empty())
+            call.context.AddMetadata (network::callerKey, caller);
+
+        call.reader = stub.PrepareUnaryCall (&call.context, path, request, &queue);
         call.reader->StartCall();
         call.reader->Finish (&call.response, &call.status, &call);
     }
@@ -321,7 +327,7 @@ announceViewsThatAreNotThere (const Endpoint& endpoint, int numViews, const std:
             ++numAnswers;
 
         observer();
-        return numAnswers == numViews;
+        return numAnswers == numCalls;
     };
 
     if (! test::waitUntil (allAnswered, std::chrono::seconds (60)))
@@ -342,6 +348,24 @@ announceViewsThatAreNotThere (const Endpoint& endpoint, int numViews, const std:
         answers.push_back (call.status.error_code());
 
     return answers;
+}
+
+/** Announces views at addresses where nothing listens, all at once and as one client. */
+std::vector<StatusCode>
+announceViewsThatAreNotThere (const Endpoint& endpoint, int numViews, const std::function<void()>& observer)
+{
+    std::vector<std::pair<std::string, std::string>> announcements;
+
+    for (int i = 0; i < numViews; ++i)
+    {
+        Description view;
+        view.set_type (1);
+        view.set_id (test::uniqueId());
+        view.set_endpoint_address ("unix:///tmp/" + test::uniqueId() + ".ipc");
+        announcements.emplace_back (view.SerializeAsString(), "");
+    }
+
+    return callAllAtOnce (endpoint, connectPath, announcements, observer);
 }
 
 /** The share of one core that this process takes while it only delivers messages. */
@@ -537,29 +561,43 @@ TEST_F (Wire, GesturesAreKeptForEachCallerAndTheGoodbyeOfAViewEndsItsOwn)
     const auto end = [] (std::string id) { return "id: '" + id + "' as_parameter_gesture_hint: end_of_gesture"; };
     const auto goodbye = [] (std::string id) { return "id: '" + id + "'"; };
 
+    // Views that are there, so that the processor keeps them linked.
+    const test::RemoteView viewA, viewB;
+    const auto hello = [] (const test::RemoteView& view)
+    { return "type: 1 id: '" + view.endpoint->id + "' endpoint_address: '" + view.endpoint->endpointAddress + "'"; };
+
+    const auto& a = viewA.endpoint->id;
+    const auto& b = viewB.endpoint->id;
+
     // Who calls, and what the host hears of it. Callers that give no name are taken for one, as they always were, and
-    // none of them for one that has gone.
+    // none of them for one that has gone. One that gives a name begins nothing unless it is linked.
     const std::tuple<std::string, const char*, std::string, std::vector<std::string>> cases[] {
-        { "a", parameterPath, begin ("ducking"), { "begin ducking" } },
-        { "b", parameterPath, begin ("ducking"), {} },
-        { "a", parameterPath, begin ("ducking"), {} },
-        { "a", parameterPath, end ("ducking"), {} },
-        { "a", parameterPath, end ("ducking"), {} },
+        { "c", parameterPath, begin ("ducking"), {} },
+        { "", connectPath, hello (viewA), {} },
+        { "", connectPath, hello (viewB), {} },
+        { a, parameterPath, begin ("ducking"), { "begin ducking" } },
+        { b, parameterPath, begin ("ducking"), {} },
+        { a, parameterPath, begin ("ducking"), {} },
+        { a, parameterPath, end ("ducking"), {} },
+        { a, parameterPath, end ("ducking"), {} },
         { "", parameterPath, end ("ducking"), {} },
-        { "b", parameterPath, end ("ducking"), { "end ducking" } },
-        { "b", parameterPath, end ("ducking"), {} },
+        { b, parameterPath, end ("ducking"), { "end ducking" } },
+        { b, parameterPath, end ("ducking"), {} },
         { "", parameterPath, begin ("speed"), { "begin speed" } },
         { "", parameterPath, begin ("speed"), {} },
-        { "a", parameterPath, begin ("speed"), {} },
-        { "b", parameterPath, begin ("resolution"), { "begin resolution" } },
+        { a, parameterPath, begin ("speed"), {} },
+        { b, parameterPath, begin ("resolution"), { "begin resolution" } },
         { "", parameterPath, end ("speed"), {} },
-        { "", disconnectPath, goodbye ("a"), { "end speed" } },
-        { "a", parameterPath, end ("speed"), {} },
-        { "a", parameterPath, begin ("speed"), { "begin speed" } },
+        { "", disconnectPath, goodbye (a), { "end speed" } },
+        { a, parameterPath, end ("speed"), {} },
+        { a, parameterPath, begin ("speed"), {} },
+        { "", connectPath, hello (viewA), {} },
+        { a, parameterPath, begin ("speed"), { "begin speed" } },
         { "", parameterPath, begin ("lower_frequency"), { "begin lower_frequency" } },
         { "", disconnectPath, goodbye (""), {} },
-        { "", disconnectPath, goodbye ("b"), { "end resolution" } },
-        { "", disconnectPath, goodbye ("a"), { "end speed" } },
+        { "", disconnectPath, goodbye (b), { "end resolution" } },
+        { b, parameterPath, begin ("ducking"), {} },
+        { "", disconnectPath, goodbye (a), { "end speed" } },
         { "", parameterPath, end ("lower_frequency"), { "end lower_frequency" } },
     };
 
@@ -568,9 +606,42 @@ TEST_F (Wire, GesturesAreKeptForEachCallerAndTheGoodbyeOfAViewEndsItsOwn)
         const auto& [caller, path, request, heard] = cases[i];
         EXPECT_EQ (std::string_view (path) == parameterPath ? call<Parameter> (*endpoint, path, request, caller)
                                                             : call<Description> (*endpoint, path, request, caller),
-                   StatusCode::OK);
+                   StatusCode::OK)
+            << "case " << i;
         EXPECT_EQ (log.recorder.take(), heard) << "case " << i;
     }
+}
+
+TEST_F (Wire, BeginsUnderNamesThatNoViewHasLinkedWithHoldNothing)
+{
+    // Names are for the caller to give, as long as it likes.
+    constexpr int numCalls = 5000;
+    constexpr std::size_t nameSize = 1000;
+
+    std::vector<std::pair<std::string, std::string>> begins;
+    Parameter begin;
+    begin.set_id ("ducking");
+    begin.set_as_parameter_gesture_hint (proto::ipc::endpoint_link::start_of_gesture);
+
+    for (int i = 0; i < numCalls; ++i)
+    {
+        auto name = std::to_string (i);
+        name.resize (nameSize, 'x');
+        begins.emplace_back (begin.SerializeAsString(), std::move (name));
+    }
+
+    test::ParameterLog log (processor.parameterLink);
+    test::deliverPendingMessages();
+    const auto heapBefore = test::liveHeapBytes();
+
+    EXPECT_EQ (std::ranges::count (callAllAtOnce (*endpoint, parameterPath, begins, [] {}), StatusCode::OK), numCalls);
+
+    // Once the processor has let go of the calls themselves.
+    const auto held = [&] { return (double) test::liveHeapBytes() - (double) heapBefore; };
+    EXPECT_TRUE (waitUntil ([&] { return held() < 1.0e6; }, std::chrono::seconds (5))) << held() << " bytes held";
+    test::runMessageLoopFor (std::chrono::milliseconds (500));
+    EXPECT_LT (held(), 1.0e6) << "bytes held";
+    EXPECT_TRUE (log.recorder.events.empty());
 }
 
 TEST_F (Wire, AnActionIsCheckedBeforeAnyHandlerSeesItAndAHandlerMayThrow)

@@ -170,17 +170,15 @@ private:
     }
 
     // An end goes with the begin that waits, since the values between the two have keys and the newest of them still
-    // arrives. An edge like the one that waits adds nothing, since the peer ignores a begin inside a gesture and an end
-    // outside one.
+    // arrives, unless the peer could then end inside an earlier gesture. An edge like the one that waits adds nothing,
+    // since the peer ignores a begin inside a gesture and an end outside one.
     bool givesWayToTheEdgeThatWaits (const Call& call)
     {
         if (! call.gesture.has_value())
             return false;
 
         const auto& [parameterId, hint] = *call.gesture;
-        const auto newestEdge = std::find_if (
-            waiting.rbegin(), waiting.rend(),
-            [&] (const auto& each) { return each.gesture.has_value() && each.gesture->parameterId == parameterId; });
+        const auto newestEdge = newestEdgeThatWaits (parameterId);
 
         if (isBehind() && newestEdge != waiting.rend())
         {
@@ -190,7 +188,9 @@ private:
             if (hint == ParameterGestureHint::endOfGesture)
             {
                 waiting.erase (std::next (newestEdge).base());
-                return true;
+
+                if (! peerMayEndInside (parameterId))
+                    return true;
             }
         }
 
@@ -198,6 +198,24 @@ private:
             newestEnds.insert_or_assign (parameterId, NewestEnd { call });
 
         return false;
+    }
+
+    std::deque<Call>::reverse_iterator newestEdgeThatWaits (const std::string& parameterId)
+    {
+        return std::find_if (waiting.rbegin(), waiting.rend(),
+                             [&] (const auto& each)
+                             { return each.gesture.has_value() && each.gesture->parameterId == parameterId; });
+    }
+
+    // Once what waits has arrived: so it may if the newest edge that waits is a begin or, with none waiting, if a begin
+    // has left since the newest end, or no end has been made.
+    bool peerMayEndInside (const std::string& parameterId)
+    {
+        if (const auto edge = newestEdgeThatWaits (parameterId); edge != waiting.rend())
+            return edge->gesture->hint == ParameterGestureHint::startOfGesture;
+
+        const auto end = newestEnds.find (parameterId);
+        return end == newestEnds.end() || end->second.followedByABeginThatLeft;
     }
 
     void dropTheOldestOfWhatNothingReplaces()

@@ -16,8 +16,9 @@ namespace vexa::network
     lags. While the peer lags, or many calls are under way or wait, some give way, so that a slow or stopped peer costs
     bounded memory and then gets the newest values:
     - a call with a key takes the place of the waiting one with that key, at the back of the line;
-    - the begin and the end of a gesture that both still wait go together, since the values between them have keys, and
-      a begin or an end behind a waiting one of its kind on the same parameter is dropped;
+    - the begin and the end of a gesture that both still wait go together, since the values between them have keys,
+      but the end stays if the peer could otherwise be left inside an earlier gesture; and a begin or an end behind a
+      waiting one of its kind on the same parameter is dropped;
     - beyond a few hundred waiting calls, the oldest of those that nothing replaces, such as actions, are dropped.
 
     Once a call has gone unanswered, the peer may have missed any call that it has not answered, so the newest call of

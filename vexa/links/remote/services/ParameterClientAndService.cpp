@@ -246,6 +246,9 @@ void ParameterClientAndService::receive (const wire::Parameter& message, std::st
 // A peer sends an end again when it cannot tell whether we heard it, and one of another make may send anything.
 void ParameterClientAndService::applyGesture (const std::string& id, ParameterGestureHint hint, std::string_view caller)
 {
+    if (hint == ParameterGestureHint::startOfGesture && ! caller.empty() && isLinked != nullptr && ! isLinked (caller))
+        return;
+
     auto& holders = gesturesOfPeers[id];
     const auto wasInside = ! holders.empty();
 

@@ -64,7 +64,8 @@ struct OutgoingParameterChange
 
     A gesture of the peers lasts while any of them holds one open on the parameter, so the parameters hear the first
     begin and the last end. Peers are told apart by the name that they give with their calls, and those that give none
-    count as one; a peer's begin inside its own gesture, or its end outside one, changes nothing.
+    count as one; a peer's begin inside its own gesture, or its end outside one, changes nothing. Given isLinked, a peer
+    that gives a name begins a gesture only while it is linked.
 */
 class ParameterClientAndService final : public MemoryParameterLink,
                                         public EndpointService,
@@ -100,6 +101,11 @@ public:
 
     /** Whether this is the processor's side, which has the final say. Set it before the first client is added. */
     bool hasTheFinalSay = false;
+
+    /** Whether the peer of that name is linked, for those that know their peers. Message thread; set it before serving.
+        A begin from one that is not, be it one that never linked or one that has gone and whose call came late, is
+        ignored, since nothing would end it. */
+    std::function<bool (std::string_view name)> isLinked;
 
 private:
     using Change = detail::OutgoingParameterChange;
