@@ -862,11 +862,27 @@ TEST (RemoteView, EndsHoldingWhatItsProcessorHoldsHoweverTheirValuesCross)
 
 TEST (RemoteView, KeepsAValueThatItSetsWhileTheProcessorsValuesAreOnTheirWay)
 {
-    // The processor never touches ducking, and its values reach the view only once the view is free again.
-    for (const auto busy : { std::chrono::milliseconds (300), std::chrono::milliseconds (6000) })
+    struct Case
+    {
+        std::chrono::milliseconds busy;
+        bool processorIsBusyToo = false;
+    };
+
+    // The processor never touches ducking, and its values reach the view only once the view is free again. A processor
+    // busy for longer than a call may wait has the view make its call again.
+    for (const auto [busy, processorIsBusyToo] :
+         { Case { std::chrono::milliseconds (300) }, Case { std::chrono::milliseconds (6000) },
+           Case { std::chrono::milliseconds (300), true } })
     {
         LinkedPair pair ("ducking");
         std::this_thread::sleep_for (busy);
+
+        if (processorIsBusyToo)
+        {
+            pair.processor.send ('z');
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        }
+
         pair.view.link->getParameters().setValue ("ducking", 70.0f);
 
         const auto agree = [&]
@@ -875,9 +891,11 @@ TEST (RemoteView, KeepsAValueThatItSetsWhileTheProcessorsValuesAreOnTheirWay)
                    && pair.heldByView() == "ducking 70" && pair.heldByProcessor() == "ducking 70";
         };
 
-        EXPECT_TRUE (waitUntil (agree, std::chrono::seconds (15))) << busy.count() << " ms: " << pair.heldByView();
+        const auto name = std::to_string (busy.count()) + (processorIsBusyToo ? " ms and the processor 7 s" : " ms");
+        EXPECT_TRUE (waitUntil (agree, std::chrono::seconds (15)))
+            << name << ": view " << pair.heldByView() << ", processor " << pair.heldByProcessor();
         test::runMessageLoopFor (std::chrono::seconds (1));
-        EXPECT_TRUE (agree()) << busy.count() << " ms: " << pair.heldByView();
+        EXPECT_TRUE (agree()) << name << ": view " << pair.heldByView() << ", processor " << pair.heldByProcessor();
     }
 }
 

@@ -310,8 +310,9 @@ void ParameterClientAndService::receive (const proto::auto_generated::AllParamet
     auto_generated::Parameters received;
     received.setAllParameterValues (values);
 
+    // A snapshot carries every value as it was when it left, which answers none of the view's calls.
     for (const auto& [id, instance] : received.instancesById)
-        applyOrHoldBack (id, instance->getValue());
+        applyOrHoldBack (id, instance->getValue(), true);
 }
 
 void ParameterClientAndService::receiveValue (const std::string& id, const ParameterValue& value)
@@ -364,7 +365,9 @@ OutgoingCalls::CallsWithKey ParameterClientAndService::ownCallsSetting (std::str
 }
 
 // Message thread, and never with a lock held, since the lines are asked first.
-void ParameterClientAndService::applyOrHoldBack (std::string_view id, const ParameterValue& value)
+void ParameterClientAndService::applyOrHoldBack (std::string_view id,
+                                                 const ParameterValue& value,
+                                                 bool mayBeOlderThanOwnCalls)
 {
     const auto own = ownCallsSetting (id);
 
@@ -372,7 +375,8 @@ void ParameterClientAndService::applyOrHoldBack (std::string_view id, const Para
         const std::scoped_lock lock (heldBackMutex);
 
         if (own.number > 0)
-            heldBack.insert_or_assign (id, HeldBack { value, own.number > 1 || own.anyMadeAgain });
+            heldBack.insert_or_assign (
+                id, HeldBack { value, mayBeOlderThanOwnCalls || own.number > 1 || own.anyMadeAgain });
         else
             heldBack.erase (id);
     }

@@ -60,7 +60,8 @@ struct OutgoingParameterChange
       it was too busy to hear it for seconds, so a knob that is being dragged never goes back to an older value of its
       own; and what the processor sends last is never lost.
     - A call that a view makes again, after one went unanswered, carries what it holds back, unless that may answer an
-      older call of its own; it then carries the view's own value, which the processor answers in turn.
+      older call of its own, or came with all the values, which answer none; it then carries the view's own value,
+      which the processor answers in turn.
 
     A gesture of the peers lasts while any of them holds one open on the parameter, so the parameters hear the first
     begin and the last end. Peers are told apart by the name that they give with their calls, and those that give none
@@ -128,7 +129,7 @@ private:
 
     // The view's side.
     OutgoingCalls::CallsWithKey ownCallsSetting (std::string_view id);
-    void applyOrHoldBack (std::string_view id, const ParameterValue& value);
+    void applyOrHoldBack (std::string_view id, const ParameterValue& value, bool mayBeOlderThanOwnCalls = false);
     void applyWhatWasHeldBack();
     ParameterValue valueToSendAgain (std::string_view id);
 
