@@ -67,24 +67,41 @@ std::string lastLineAbout (const std::string& id, const std::vector<std::string>
     return last != lines.rend() ? *last : "";
 }
 
-/** Makes step (0), step (1) and so on, so many a second for that long, running the message loop between them, and
-    returns how many it made.
-*/
-int stepAtRate (int stepsPerSecond, std::chrono::seconds duration, const std::function<void (int)>& step)
+/** What a run of steps made, and the heap that it left held. */
+struct PacedRun
 {
-    const auto start = std::chrono::steady_clock::now();
     int numSteps = 0;
+    double heapGrowth = 0;
+};
+
+/** Makes step (0), step (1) and so on, so many a second for that long, running the message loop between them. */
+PacedRun stepAtRate (int stepsPerSecond, std::chrono::seconds duration, const std::function<void (int)>& step)
+{
+    const auto heapAtStart = test::liveHeapBytes();
+    const auto start = std::chrono::steady_clock::now();
+    PacedRun run;
 
     for (auto elapsed = std::chrono::steady_clock::duration(); elapsed < duration;
          elapsed = std::chrono::steady_clock::now() - start)
     {
-        for (const auto due = elapsed * stepsPerSecond / std::chrono::seconds (1); numSteps < due; ++numSteps)
-            step (numSteps);
+        for (const auto due = elapsed * stepsPerSecond / std::chrono::seconds (1); run.numSteps < due; ++run.numSteps)
+            step (run.numSteps);
 
         test::runMessageLoopFor (std::chrono::milliseconds (1));
     }
 
-    return numSteps;
+    run.heapGrowth = (double) test::liveHeapBytes() - (double) heapAtStart;
+    return run;
+}
+
+/** Stops a view in a process of its own once it has its values, as a debugger or a busy machine would. */
+bool stopOnceLinked (test::PeerProcess& view)
+{
+    if (! view.waitFor ("speed 12"))
+        return false;
+
+    view.sendSignal (SIGSTOP);
+    return true;
 }
 
 std::chrono::milliseconds timeUntil (std::chrono::steady_clock::time_point moment)
@@ -448,16 +465,11 @@ TEST_F (RemoteLink, AViewThatStopsAnsweringCostsBoundedMemoryAndGetsTheNewestVal
 TEST_F (RemoteLink, GesturesAndActionsTowardsAStoppedViewCostBoundedMemoryAndItWakesOutsideAnyGestureWithTheNewest)
 {
     test::PeerProcess stopped (endpoint->endpointAddress);
-    ASSERT_TRUE (stopped.waitFor ("speed 12"));
-    stopped.sendSignal (SIGSTOP);
+    ASSERT_TRUE (stopOnceLinked (stopped));
 
     // As a host's automation might, of a knob that it touches and lets go of each time, and a notification each time.
-    constexpr int gesturesPerSecond = 500;
-    constexpr std::chrono::seconds duration { 20 };
-    const auto heapAtStart = test::liveHeapBytes();
-
-    const auto numGestures = stepAtRate (
-        gesturesPerSecond, duration,
+    const auto run = stepAtRate (
+        500, std::chrono::seconds (20),
         [&] (int number)
         {
             test::drag (processor.parameterLink, "upper_frequency", { (float) (1000 + number) });
@@ -466,9 +478,10 @@ TEST_F (RemoteLink, GesturesAndActionsTowardsAStoppedViewCostBoundedMemoryAndItW
         });
 
     // The calls that were under way when the view stopped have long been given up on.
-    EXPECT_LT ((double) test::liveHeapBytes() - (double) heapAtStart, 4.0e6) << "bytes in 20 seconds";
+    EXPECT_LT (run.heapGrowth, 4.0e6) << "bytes in 20 seconds";
 
     stopped.sendSignal (SIGCONT);
+    const auto numGestures = run.numSteps;
     const auto newest = std::to_string (1000 + numGestures - 1);
     ASSERT_TRUE (stopped.waitFor ("upper_frequency " + newest));
 
@@ -497,25 +510,20 @@ TEST_F (RemoteLink, GesturesAndActionsTowardsAStoppedViewCostBoundedMemoryAndItW
 TEST_F (RemoteLink, BeginsAndEndsThatDoNotPairCostBoundedMemoryTowardsAStoppedView)
 {
     test::PeerProcess stopped (endpoint->endpointAddress);
-    ASSERT_TRUE (stopped.waitFor ("speed 12"));
-    stopped.sendSignal (SIGSTOP);
+    ASSERT_TRUE (stopOnceLinked (stopped));
 
     // As a host might that touches one knob again and again without letting go, and lets go of another untouched.
-    constexpr int edgesPerSecond = 2000;
-    constexpr std::chrono::seconds duration { 10 };
-    const auto heapAtStart = test::liveHeapBytes();
-
-    stepAtRate (edgesPerSecond, duration,
-                [&] (int number)
-                {
-                    processor.parameterLink.notifyGesture (number % 2 == 0 ? "speed" : "ducking",
-                                                           number % 2 == 0 ? ParameterGestureHint::startOfGesture
-                                                                           : ParameterGestureHint::endOfGesture);
-                });
+    const auto run =
+        stepAtRate (2000, std::chrono::seconds (10),
+                    [&] (int number)
+                    {
+                        processor.parameterLink.notifyGesture (number % 2 == 0 ? "speed" : "ducking",
+                                                               number % 2 == 0 ? ParameterGestureHint::startOfGesture
+                                                                               : ParameterGestureHint::endOfGesture);
+                    });
 
     // The calls that were under way when the view stopped have been given up on.
-    const auto growth = (double) test::liveHeapBytes() - (double) heapAtStart;
-    EXPECT_LT (growth, 1.0e6) << "bytes in " << duration.count() << " seconds";
+    EXPECT_LT (run.heapGrowth, 1.0e6) << "bytes in 10 seconds";
 
     stopped.sendSignal (SIGCONT);
     processor.parameterLink.notifyGesture ("speed", ParameterGestureHint::startOfGesture);
