@@ -3,6 +3,7 @@
 #include "vexa/links/remote/RemoteEndpointLinks.h"
 #include "vexa/links/remote/rpc/OutgoingCalls.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vexa::network
@@ -21,7 +22,8 @@ ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
 {
     parameterService->hasTheFinalSay = true;
     parameterService->isLinked = [this] (std::string_view viewId)
-    { return disconnectFunctions.contains (std::string (viewId)); };
+    { return viewId.empty() ? anyViewMayGiveNoName() : disconnectFunctions.contains (viewId); };
+    parameterService->heardFrom = [this] (std::string_view viewId) { noteNameGivenBy (viewId); };
 
     const std::initializer_list<EndpointService*> services { &connectionService, &actionsService, &*parameterService };
     server.emplace (endpointAddress, services);
@@ -77,7 +79,13 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
 void ProcessorEndpoint::letGo (const std::string& viewId)
 {
     disconnect (viewId);
-    parameterService->endGesturesOf (viewId);
+
+    // An empty name is no name, and stands for the views that give none.
+    if (! viewId.empty())
+        parameterService->endGesturesOf (viewId);
+
+    viewsThatGaveTheirNames.erase (viewId);
+    endGesturesThatNoViewCouldHold();
 }
 
 void ProcessorEndpoint::disconnect (const std::string& viewId)
@@ -86,5 +94,27 @@ void ProcessorEndpoint::disconnect (const std::string& viewId)
 
     if (const auto entry = disconnectFunctions.extract (viewId))
         entry.mapped()();
+}
+
+// Only the names of linked views are kept, so a caller that makes names up holds nothing.
+void ProcessorEndpoint::noteNameGivenBy (std::string_view viewId)
+{
+    if (! disconnectFunctions.contains (viewId) || viewsThatGaveTheirNames.contains (viewId))
+        return;
+
+    viewsThatGaveTheirNames.emplace (viewId);
+    endGesturesThatNoViewCouldHold();
+}
+
+bool ProcessorEndpoint::anyViewMayGiveNoName() const
+{
+    return std::ranges::any_of (disconnectFunctions,
+                                [this] (const auto& view) { return ! viewsThatGaveTheirNames.contains (view.first); });
+}
+
+void ProcessorEndpoint::endGesturesThatNoViewCouldHold()
+{
+    if (! anyViewMayGiveNoName())
+        parameterService->endGesturesOf ({});
 }
 } // namespace vexa::network

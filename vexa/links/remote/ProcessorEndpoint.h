@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace vexa::network
@@ -24,6 +25,11 @@ namespace vexa::network
     says goodbye or is given up on leaves none of its gestures open, while one that connects anew keeps them. A view
     that names itself begins gestures only while it is linked, so a begin that arrives after its goodbye, which travels
     apart from it, is ignored.
+
+    The views that give no name with their calls cannot be told apart, so their gestures last while a linked view may
+    be one of them: one that has given no name with a parameter call since it linked, connecting anew aside. They end
+    as the last such view goes or gives its name, and while there is none a begin without a name is ignored. So the
+    last view to go leaves no gesture of the views open.
 */
 class ProcessorEndpoint final : public Endpoint
 {
@@ -65,6 +71,10 @@ private:
     void letGo (const std::string& viewId);
     void disconnect (const std::string& viewId);
 
+    void noteNameGivenBy (std::string_view viewId);
+    bool anyViewMayGiveNoName() const;
+    void endGesturesThatNoViewCouldHold();
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProcessorEndpoint)
 
     // Copies of the entity's description keep this endpoint alive, so closeLinks() ends whatever is optional here.
@@ -72,7 +82,10 @@ private:
     ChannelMonitoringClient channelMonitoring;
     ActionsClientAndService actionsService { LinkSide::processor };
     std::optional<ParameterClientAndService> parameterService;
-    std::map<std::string, std::function<void()>> disconnectFunctions;
+    std::map<std::string, std::function<void()>, std::less<>> disconnectFunctions;
+
+    /** Those of the linked views that have given their names with their calls. */
+    std::set<std::string, std::less<>> viewsThatGaveTheirNames;
     UnreachablePeerCheck unreachableViews { [this] (const auto& viewId) { letGo (viewId); } };
     ProcessorSideViewLinkManager& viewLinkManager;
     ConnectionManagementService connectionService { *this };

@@ -1,5 +1,6 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/vexa/links/remote/PeerProcess.h"
 #include "tests/vexa/links/remote/RemoteEntities.h"
 #include "vexa/proto/vexa_ipc_GrpcEndpointLink.grpc.pb.h"
 
@@ -48,14 +49,14 @@ constexpr auto resourcePath = "/vexa.proto.ipc.endpoint_link.ResourceListener/on
 
     @param caller  the name that the call gives, if any
 */
-StatusCode callWithBytes (const Endpoint& endpoint,
+StatusCode callWithBytes (const std::string& address,
                           const std::string& path,
                           const std::string& bytes,
                           const std::string& caller = {})
 {
     const grpc::Slice slice (bytes);
     grpc::ByteBuffer request (&slice, 1), response;
-    grpc::GenericStub stub (grpc::CreateChannel (endpoint.endpointAddress, grpc::InsecureChannelCredentials()));
+    grpc::GenericStub stub (grpc::CreateChannel (address, grpc::InsecureChannelCredentials()));
     grpc::CompletionQueue queue;
     grpc::ClientContext context;
     grpc::Status status;
@@ -78,13 +79,21 @@ StatusCode callWithBytes (const Endpoint& endpoint,
     return status.error_code();
 }
 
+StatusCode callWithBytes (const Endpoint& endpoint,
+                          const std::string& path,
+                          const std::string& bytes,
+                          const std::string& caller = {})
+{
+    return callWithBytes (endpoint.endpointAddress, path, bytes, caller);
+}
+
+/** @param target  an endpoint, or the address of one */
 template <typename Request>
-StatusCode
-call (const Endpoint& endpoint, const std::string& path, const std::string& text, const std::string& caller = {})
+StatusCode call (const auto& target, const std::string& path, const std::string& text, const std::string& caller = {})
 {
     Request request;
     EXPECT_TRUE (google::protobuf::TextFormat::ParseFromString (text, &request)) << text;
-    return callWithBytes (endpoint, path, request.SerializeAsString(), caller);
+    return callWithBytes (target, path, request.SerializeAsString(), caller);
 }
 
 /** A view written from the schema alone, as simply as it goes: it applies calls in the order in which they reach it,
@@ -530,6 +539,13 @@ TEST_F (Wire, ParametersAreAppliedAndBadOnesChangeNothing)
 {
     test::ParameterLog log (processor.parameterLink);
 
+    // A view that gives no name with its calls, for whom the processor keeps gestures open.
+    const test::RemoteView view;
+    ASSERT_EQ (call<Description> (*endpoint, connectPath,
+                                  "type: 1 id: '" + view.endpoint->id + "' endpoint_address: '"
+                                      + view.endpoint->endpointAddress + "'"),
+               StatusCode::OK);
+
     const std::pair<const char*, StatusCode> cases[] {
         { "id: 'volume' as_float: 1", StatusCode::NOT_FOUND },
         { "id: 'ducking' as_bool: true", StatusCode::OK },
@@ -562,19 +578,23 @@ TEST_F (Wire, GesturesAreKeptForEachCallerAndTheGoodbyeOfAViewEndsItsOwn)
     const auto goodbye = [] (std::string id) { return "id: '" + id + "'"; };
 
     // Views that are there, so that the processor keeps them linked.
-    const test::RemoteView viewA, viewB;
+    const test::RemoteView viewA, viewB, viewD;
     const auto hello = [] (const test::RemoteView& view)
     { return "type: 1 id: '" + view.endpoint->id + "' endpoint_address: '" + view.endpoint->endpointAddress + "'"; };
 
     const auto& a = viewA.endpoint->id;
     const auto& b = viewB.endpoint->id;
+    const auto& d = viewD.endpoint->id;
 
-    // Who calls, and what the host hears of it. Callers that give no name are taken for one, as they always were, and
-    // none of them for one that has gone. One that gives a name begins nothing unless it is linked.
+    // Who calls, and what the host hears of it. Callers that give no name are taken for one, which may be any linked
+    // view that has given no name since it linked: D until it does, and A again after its goodbye and hello. Their
+    // gestures end as the last such view goes or names itself, and they begin none while there is none. One that gives
+    // a name begins nothing unless it is linked.
     const std::tuple<std::string, const char*, std::string, std::vector<std::string>> cases[] {
         { "c", parameterPath, begin ("ducking"), {} },
         { "", connectPath, hello (viewA), {} },
         { "", connectPath, hello (viewB), {} },
+        { "", connectPath, hello (viewD), {} },
         { a, parameterPath, begin ("ducking"), { "begin ducking" } },
         { b, parameterPath, begin ("ducking"), {} },
         { a, parameterPath, begin ("ducking"), {} },
@@ -599,6 +619,18 @@ TEST_F (Wire, GesturesAreKeptForEachCallerAndTheGoodbyeOfAViewEndsItsOwn)
         { b, parameterPath, begin ("ducking"), {} },
         { "", disconnectPath, goodbye (a), { "end speed" } },
         { "", parameterPath, end ("lower_frequency"), { "end lower_frequency" } },
+        { "", parameterPath, begin ("ducking"), { "begin ducking" } },
+        { "", connectPath, hello (viewA), {} },
+        { a, parameterPath, begin ("speed"), { "begin speed" } },
+        { "", disconnectPath, goodbye (d), { "end ducking" } },
+        { "", parameterPath, end ("ducking"), {} },
+        { "", parameterPath, begin ("ducking"), {} },
+        { "", connectPath, hello (viewD), {} },
+        { "", parameterPath, begin ("ducking"), { "begin ducking" } },
+        { d, parameterPath, begin ("resolution"), { "end ducking", "begin resolution" } },
+        { "", parameterPath, begin ("ducking"), {} },
+        { "", disconnectPath, goodbye (a), { "end speed" } },
+        { "", disconnectPath, goodbye (d), { "end resolution" } },
     };
 
     for (std::size_t i = 0; i < std::size (cases); ++i)
@@ -838,3 +870,83 @@ TEST (ViewWire, ResourcesAreStoredAndBadOnesChangeNothing)
     EXPECT_EQ (listener.getValue (resources::trackName), "Bass");
 }
 } // namespace
+
+//==============================================================================
+TEST (RemoteProcessor, LeavesTheHostOutsideTheGestureOfAViewThatGivesNoNameOnceItGoesWhileANamedViewsGoesOn)
+{
+    const std::tuple<const char*, bool, bool> ways[] {
+        { "goodbye, alone", true, false },
+        { "vanished, alone", false, false },
+        { "goodbye, beside a named view", true, true },
+        { "vanished, beside a named view", false, true },
+    };
+
+    for (const auto& [way, saysGoodbye, besideANamedView] : ways)
+    {
+        // What the host hears.
+        test::PeerProcess processor;
+        std::vector<std::string> heardByHost;
+
+        const auto gestureDepth = [&] (const std::string& id)
+        {
+            std::ranges::move (processor.takeLines(), std::back_inserter (heardByHost));
+            return std::ranges::count (heardByHost, "begin " + id) - std::ranges::count (heardByHost, "end " + id);
+        };
+
+        const auto hasHeard = [&] (const std::string& line)
+        { return gestureDepth ({}), std::ranges::count (heardByHost, line) > 0; };
+
+        const auto callParameter = [&] (const std::string& request)
+        { return call<Parameter> (processor.address, parameterPath, request); };
+
+        test::RemoteView named;
+
+        if (besideANamedView)
+        {
+            named.linkTo (processor.address);
+            ASSERT_TRUE (
+                waitUntil ([&] { return named.link->getParameters().getValue ("speed") == ParameterValue (12.0f); }))
+                << way;
+            named.link->getParameters().notifyGesture ("speed", ParameterGestureHint::startOfGesture);
+            ASSERT_TRUE (waitUntil ([&] { return gestureDepth ("speed") == 1; })) << way;
+        }
+
+        auto nameless = std::make_unique<SimpleView>();
+        const auto description = "type: 1 id: 'nameless' endpoint_address: '" + nameless->address + "'";
+        ASSERT_EQ (call<Description> (processor.address, connectPath, description), StatusCode::OK) << way;
+        ASSERT_TRUE (nameless->accept()) << way;
+
+        ASSERT_EQ (callParameter ("id: 'ducking' as_parameter_gesture_hint: start_of_gesture"), StatusCode::OK);
+        ASSERT_EQ (callParameter ("id: 'ducking' as_float: 72"), StatusCode::OK);
+        ASSERT_TRUE (waitUntil ([&] { return hasHeard ("ducking 72"); })) << way;
+        ASSERT_EQ (gestureDepth ("ducking"), 1) << way;
+
+        const auto deadline =
+            std::chrono::steady_clock::now() + network::UnreachablePeerCheck::patience + std::chrono::seconds (1);
+
+        if (saysGoodbye)
+            ASSERT_EQ (call<Description> (processor.address, disconnectPath, description), StatusCode::OK) << way;
+        else
+            nameless.reset();
+
+        EXPECT_TRUE (waitUntil (
+            [&] { return gestureDepth ("ducking") == 0; },
+            std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now())))
+            << way;
+
+        // A stray end, and a value that arrives behind anything that the end made.
+        EXPECT_EQ (callParameter ("id: 'ducking' as_parameter_gesture_hint: end_of_gesture"), StatusCode::OK);
+        EXPECT_EQ (callParameter ("id: 'resolution' as_int32: 0"), StatusCode::OK);
+        ASSERT_TRUE (waitUntil ([&] { return hasHeard ("resolution 0"); })) << way;
+        EXPECT_EQ (gestureDepth ("ducking"), 0) << way;
+        EXPECT_EQ (gestureDepth ("speed"), besideANamedView ? 1 : 0) << way;
+
+        if (besideANamedView)
+        {
+            named.link->getParameters().notifyGesture ("speed", ParameterGestureHint::endOfGesture);
+            EXPECT_TRUE (waitUntil ([&] { return gestureDepth ("speed") == 0; })) << way;
+        }
+
+        EXPECT_TRUE (processor.quit()) << way;
+    }
+}

@@ -17,7 +17,8 @@ namespace
 // A wait cannot be cancelled, so this is also how long an ended watch may hold on to its channel.
 constexpr std::chrono::milliseconds longestWait { 500 };
 
-constexpr int peerCheckIntervalMs = 1000;
+// Often enough that a peer is given up on well within a second of its patience running out.
+constexpr int peerCheckIntervalMs = 250;
 
 grpc_connectivity_state getStateWithoutConnecting (grpc::Channel& channel)
 {

@@ -228,6 +228,9 @@ void ParameterClientAndService::receive (const wire::Parameter& message, std::st
     if (linkedSet.find (id) == nullptr)
         throw std::out_of_range ("There is no such parameter");
 
+    if (! caller.empty() && heardFrom != nullptr)
+        heardFrom (caller);
+
     const ScopedRemoteChange remoteChange (*this);
 
     switch (message.value_case())
@@ -246,7 +249,7 @@ void ParameterClientAndService::receive (const wire::Parameter& message, std::st
 // A peer sends an end again when it cannot tell whether we heard it, and one of another make may send anything.
 void ParameterClientAndService::applyGesture (const std::string& id, ParameterGestureHint hint, std::string_view caller)
 {
-    if (hint == ParameterGestureHint::startOfGesture && ! caller.empty() && isLinked != nullptr && ! isLinked (caller))
+    if (hint == ParameterGestureHint::startOfGesture && isLinked != nullptr && ! isLinked (caller))
         return;
 
     auto& holders = gesturesOfPeers[id];
@@ -273,10 +276,6 @@ void ParameterClientAndService::applyGesture (const std::string& id, ParameterGe
 
 void ParameterClientAndService::endGesturesOf (std::string_view caller)
 {
-    // Those that give no name cannot be told apart, and each may still be there.
-    if (caller.empty())
-        return;
-
     std::vector<std::string> held;
 
     for (const auto& [id, holders] : gesturesOfPeers)

@@ -65,8 +65,8 @@ struct OutgoingParameterChange
 
     A gesture of the peers lasts while any of them holds one open on the parameter, so the parameters hear the first
     begin and the last end. Peers are told apart by the name that they give with their calls, and those that give none
-    count as one; a peer's begin inside its own gesture, or its end outside one, changes nothing. Given isLinked, a peer
-    that gives a name begins a gesture only while it is linked.
+    count as one; a peer's begin inside its own gesture, or its end outside one, changes nothing. Given isLinked, a
+    caller begins a gesture only while a linked peer could have made its call.
 */
 class ParameterClientAndService final : public MemoryParameterLink,
                                         public EndpointService,
@@ -88,7 +88,8 @@ public:
     void removeClient (const Client* client);
 
     /** Message thread. Ends the gestures that the caller has begun and not ended, as far as no other caller holds them
-        open, since a peer that has gone will never end them itself. Does nothing for callers that give no name. */
+        open, since a peer that has gone will never end them itself. An empty name stands for all the callers that give
+        none. */
     void endGesturesOf (std::string_view caller);
 
     ParameterInstanceBase* getParameterInstance (std::string_view) const override { return nullptr; }
@@ -103,10 +104,15 @@ public:
     /** Whether this is the processor's side, which has the final say. Set it before the first client is added. */
     bool hasTheFinalSay = false;
 
-    /** Whether the peer of that name is linked, for those that know their peers. Message thread; set it before serving.
-        A begin from one that is not, be it one that never linked or one that has gone and whose call came late, is
-        ignored, since nothing would end it. */
+    /** Whether the peer of that name is linked or, for an empty name, whether a linked peer may be one that gives none;
+        for those that know their peers. Message thread; set it before serving. A begin that no linked peer could have
+        made, be it from one that never linked or from one that has gone and whose call came late, is ignored, since
+        nothing would end it. */
     std::function<bool (std::string_view name)> isLinked;
+
+    /** Hears the name that a call gives, if it gives one, before the call is handled. Message thread; set it before
+        serving. */
+    std::function<void (std::string_view name)> heardFrom;
 
 private:
     using Change = detail::OutgoingParameterChange;
