@@ -154,9 +154,14 @@ private:
     void removeSilentPeers();
     std::optional<EntityDescription> findEntityByHash (Hash) const;
 
+    // The own description: NetworkServiceManager.cpp
+    bool changeOwnDescriptionWithinBound (const std::function<void (EntityDescription&)>& change);
+    void reportChangeBeyondBound (const std::string& change);
+
     // Groups and elections: NetworkServiceManagerGroups.cpp
     void announceLeaving (const Group&, bool wasLeader, NetworkServiceDiscovery&);
-    std::optional<Group> editOwnGroup (const Identity& group, const std::function<void (Group&)>& edit);
+    std::optional<Group>
+    editOwnGroup (const Identity& group, const std::string& change, const std::function<void (Group&)>& edit);
     void rebuildGroupIndex();
     void reindexPeer (const EntityDescription&, const std::map<Hash, Group>& groupsBefore);
     void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
@@ -176,6 +181,7 @@ private:
     void finishElection (const PendingElection&, NetworkServiceDiscovery&);
     void acceptElectionResult (const EntityDescription& leader, const Group&, Timestamp electionTime);
     void setGroupLeader (const EntityDescription& leader, const Group&, Timestamp electionTime);
+    void giveWay (Hash group, Hash leader);
 
     // The saved state: NetworkServiceManagerState.cpp
     template <typename State, typename ReadPeer, typename ReadGroup>

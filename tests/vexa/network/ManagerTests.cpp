@@ -1157,12 +1157,13 @@ TEST (Groups, TheLatestElectionHoldsWhateverTheOrderOfArrival)
 {
     Node node (describe ("node", 1));
     Peer peer (describe ("peer", 2));
+    node->addOrRefreshEntity (memberOf (drums, peer.description));
 
     for (const auto& [name, ticks] : { std::pair { "first", 20 }, { "older", 19 }, { "equal", 20 } })
         peer->sendLeader (drums, describe (name, 3), Timestamp (Ticks (ticks)));
 
     ASSERT_TRUE (node.log.waitFor ("equal leads drums"));
-    EXPECT_THAT (node.log.get(), ElementsAre ("first leads drums", "equal leads drums"));
+    EXPECT_THAT (node.log.get(), ElementsAre ("group drums", "added peer", "first leads drums", "equal leads drums"));
 
     // A claim in a description has to be strictly later.
     node->addOrRefreshEntity (memberOf (drums, peer.description, Ticks (20)));
@@ -1181,13 +1182,22 @@ TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPee
                                       [] (const auto& line) { return line.starts_with ("node leads"); });
     };
 
-    // As any program could send them, naming the node leader of groups with long names: with two of them, its own
-    // description would hold more than its peers take in. One at a time, which the sockets have room for.
+    // As any program could send them, naming the node leader of groups with long names that the forger is in: with
+    // two of them, its own description would hold more than its peers take in. One at a time, which the sockets have
+    // room for.
     Peer forger (describe ("forger", 3));
 
     for (const auto letter : { 'a', 'b', 'c' })
     {
-        forger->sendLeader (makeGroup (std::string (20 * 1024, letter)), node.description, getCurrentTimestamp());
+        const auto group = makeGroup (std::string (20 * 1024, letter));
+
+        {
+            const juce::ScopedWriteLock lock (forger.lock);
+            forger.description = memberOf (group, describe ("forger", 3));
+        }
+
+        forger->sendPing();
+        forger->sendLeader (group, node.description, getCurrentTimestamp());
         const auto numSent = letter - 'a' + 1;
         ASSERT_TRUE (waitUntil ([&] { return numLeaderships (node) == numSent && numLeaderships (peer) == numSent; }));
     }
