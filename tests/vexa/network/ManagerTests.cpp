@@ -1182,21 +1182,27 @@ TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPee
                                       [] (const auto& line) { return line.starts_with ("node leads"); });
     };
 
-    // As any program could send them, naming the node leader of groups with long names that the forger is in: with
-    // two of them, its own description would hold more than its peers take in. One at a time, which the sockets have
-    // room for.
-    Peer forger (describe ("forger", 3));
+    // As any program could send them, naming the node leader of groups with long names that a member is in: with two
+    // of them, its own description would hold more than its peers take in. One beacon at a time, which the sockets
+    // have room for.
+    Peer member (describe ("member", 3)), forger (describe ("forger", 4));
 
     for (const auto letter : { 'a', 'b', 'c' })
     {
         const auto group = makeGroup (std::string (20 * 1024, letter));
 
         {
-            const juce::ScopedWriteLock lock (forger.lock);
-            forger.description = memberOf (group, describe ("forger", 3));
+            const juce::ScopedWriteLock lock (member.lock);
+            member.description = memberOf (group, describe ("member", 3));
         }
 
-        forger->sendPing();
+        member->sendPing();
+        ASSERT_TRUE (waitUntil (
+            [&] {
+                return node->findGroupByHash (HashedString (group.uuid))
+                       && peer->findGroupByHash (HashedString (group.uuid));
+            }));
+
         forger->sendLeader (group, node.description, getCurrentTimestamp());
         const auto numSent = letter - 'a' + 1;
         ASSERT_TRUE (waitUntil ([&] { return numLeaderships (node) == numSent && numLeaderships (peer) == numSent; }));
