@@ -1349,8 +1349,22 @@ TEST (Groups, KeepNoElectionResultsForGroupsThatNobodyTheyKnowIsIn)
                                 getCurrentTimestamp());
         }
 
-        forger->sendLeader (drums, lastLeader, getCurrentTimestamp());
-        return waitUntil ([&] { return node.leaderOf (drums) == lastLeader.uuid; }, 60s);
+        // Said again now and then, since a busy machine may drop it as any other.
+        const auto electionTime = getCurrentTimestamp();
+        std::chrono::steady_clock::time_point lastSent {};
+
+        return waitUntil (
+            [&]
+            {
+                if (const auto now = std::chrono::steady_clock::now(); now - lastSent > 250ms)
+                {
+                    forger->sendLeader (drums, lastLeader, electionTime);
+                    lastSent = now;
+                }
+
+                return node.leaderOf (drums) == lastLeader.uuid;
+            },
+            60s);
     };
 
     ASSERT_TRUE (announceNewGroups (1'000, node.description));
