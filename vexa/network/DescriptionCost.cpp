@@ -102,14 +102,13 @@ std::size_t heldBy (const EntityDescription::Leadership& leadership)
 }
 
 /** What the manager keeps besides a peer's description: a copy of each of its groups, a place for it among the
-    members of each, and a record of each group that it leads.
+    members of each, and a record of the leader of each, whoever that is.
 */
 std::size_t heldBesides (const EntityDescription& peer)
 {
     constexpr std::size_t memberNode = mapNodeHeader + 2 * sizeof (std::uint64_t);
     constexpr std::size_t leaderNode = mapNodeHeader + sizeof (std::uint64_t) + 2 * sizeof (Timestamp);
-    return heldBy (peer.groups) + peer.groups.size() * block (memberNode)
-           + peer.leaderships.size() * block (leaderNode);
+    return heldBy (peer.groups) + peer.groups.size() * (block (memberNode) + block (leaderNode));
 }
 
 std::size_t heldBesides (const Group&)
@@ -149,6 +148,15 @@ std::size_t bytesHeldBy (const EntityDescription& description)
 std::size_t bytesHeldBy (const Group& group)
 {
     return block (sizeof (Group)) + heldBy (group);
+}
+
+std::size_t bytesCountedByPeers (const EntityDescription& description)
+{
+    // As it arrives: written, and parsed into a message of its own.
+    proto::ipc::EntityDescriptionV2 message;
+    message.ParseFromString (description.toProto().SerializeAsString());
+    const auto read = EntityDescription::fromProto (message);
+    return std::max ((std::size_t) message.SpaceUsedLong(), bytesHeldBy (read) + heldBesides (read));
 }
 
 std::optional<EntityDescription> readWithinBound (const proto::ipc::EntityDescriptionV2& message)

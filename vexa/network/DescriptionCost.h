@@ -26,6 +26,9 @@ std::size_t heapBlockOf (std::size_t size) noexcept;
 std::size_t bytesHeldBy (const EntityDescription&);
 std::size_t bytesHeldBy (const Group&);
 
+/** What a peer counts of a description that it hears from us, in bytes, to hold against maxDescriptionBytes. */
+std::size_t bytesCountedByPeers (const EntityDescription&);
+
 /** Reads what a beacon brings, or nothing where it would hold more than maxDescriptionBytes, parsed or read. */
 std::optional<EntityDescription> readWithinBound (const proto::ipc::EntityDescriptionV2&);
 std::optional<Group> readWithinBound (const proto::ipc::Group&);

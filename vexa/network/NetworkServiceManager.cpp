@@ -89,6 +89,15 @@ void keepCopyOf (const Value& heard, Value& kept)
     std::swap (kept, copy);
 }
 
+/** What peers count of our description once we lead all of our groups, as any member may come to. */
+std::size_t countedOnceLeadingAll (EntityDescription description)
+{
+    for (const auto& [hash, group] : description.groups)
+        description.leaderships.try_emplace (hash, EntityDescription::Leadership { getCurrentTimestamp(), group });
+
+    return bytesCountedByPeers (description);
+}
+
 /** A live entity's description shares its endpoints, which must not live on in our table, or die on our thread. */
 EntityDescription withPlainEndpoints (EntityDescription description)
 {
@@ -346,8 +355,9 @@ void NetworkServiceManager::refreshWithTheSameGroups (const EntityDescription& p
         const juce::ScopedWriteLock writeLock (descriptionLock);
 
         for (const auto* group : ownGroupsToAdopt)
-            if (const auto own = ownDescription.groups.find (group->uuidHash); own != ownDescription.groups.end())
-                keepCopyOf (*group, own->second);
+            if (ownDescription.groups.contains (group->uuidHash))
+                changeOwnDescriptionWithinBound ([group] (EntityDescription& own)
+                                                 { keepCopyOf (*group, own.groups.at (group->uuidHash)); });
     }
 }
 
@@ -384,8 +394,10 @@ bool NetworkServiceManager::adoptGroupIfSpokenFor (const EntityDescription& peer
 
     const juce::ScopedWriteLock writeLock (descriptionLock);
 
-    if (const auto own = ownDescription.groups.find (group.uuidHash); own != ownDescription.groups.end())
-        keepCopyOf (group, own->second);
+    // What would leave us unknown to our peers stays the leader's alone, and our membership keeps what it held.
+    if (ownDescription.groups.contains (group.uuidHash))
+        changeOwnDescriptionWithinBound ([&] (EntityDescription& own)
+                                         { keepCopyOf (group, own.groups.at (group.uuidHash)); });
 
     return true;
 }
@@ -495,10 +507,16 @@ std::optional<EntityDescription> NetworkServiceManager::findEntityByHash (Hash h
 
 void NetworkServiceManager::setProperty (std::string_view name, const juce::var& value, bool announce)
 {
+    const auto property = toValueVariant (value);
+    bool isSet = false;
+
     {
         const juce::ScopedWriteLock lock (descriptionLock);
-        ownDescription.setProperty (name, toValueVariant (value));
+        isSet = changeOwnDescriptionWithinBound ([&] (EntityDescription& own) { own.setProperty (name, property); });
     }
+
+    if (! isSet)
+        return reportChangeBeyondBound ("setting property " + std::string (name));
 
     if (announce)
     {
@@ -519,6 +537,27 @@ void NetworkServiceManager::removeProperty (std::string_view name, bool announce
         announceChange();
         callListeners (&Listener::entityPropertyRemoved, getOwnDescription(), name);
     }
+}
+
+// Peers take in no description that holds more than maxDescriptionBytes, and once ours did, none would know us. So a
+// change that would make it grow past that is not made. Call it with descriptionLock held for writing.
+bool NetworkServiceManager::changeOwnDescriptionWithinBound (const std::function<void (EntityDescription&)>& change)
+{
+    auto changed = ownDescription;
+    change (changed);
+
+    if (const auto counted = countedOnceLeadingAll (changed);
+        counted > maxDescriptionBytes && counted > countedOnceLeadingAll (ownDescription))
+        return false;
+
+    change (ownDescription);
+    return true;
+}
+
+void NetworkServiceManager::reportChangeBeyondBound (const std::string& change)
+{
+    callListeners (&Listener::errorOccurred, "Error " + change + ": peers take in no description that holds more than "
+                                                 + std::to_string (maxDescriptionBytes) + " bytes");
 }
 
 void NetworkServiceManager::replaceIdentity (const Identity& previous, const Identity& replacement)

@@ -31,6 +31,11 @@ class NetworkServiceDiscovery;
 
     It may be created, used and deleted on any thread but the audio thread, and needs no message loop. While discovery
     runs, the own description is ours: change it only through this class, and read it through getOwnDescription().
+
+    Peers take in no description that holds more than maxDescriptionBytes as they count it, room to lead each of its
+    groups included. A change of our own that would make ours hold more is not made, and listeners hear of it through
+    errorOccurred. Where the leader's copy of a group would do so, our membership keeps what it held, while the known
+    group takes the leader's copy.
 */
 class NetworkServiceManager final : public ServiceDiscovery, private NetworkServiceManagerSharedTimer::Listener
 {
@@ -43,9 +48,9 @@ public:
     */
     static constexpr std::size_t maxKnownPeers = 256;
 
-    /** The most that the peer table, the senders that discovery keeps and the beacons that it puts together hold on
-        the heap together, in bytes: some 15 MB, whatever others send. Beacons that wait for the next batch hold
-        DiscoveryEventQueue::maxBytes at most besides, for a tenth of a second.
+    /** The most that the peer table with the groups and leaders it names, the senders that discovery keeps and the
+        beacons that it puts together hold on the heap together, in bytes: some 15 MB, whatever others send. Beacons
+        that wait for the next batch hold DiscoveryEventQueue::maxBytes at most besides, for a tenth of a second.
     */
     static constexpr std::size_t maxBytesHeldForPeers =
         maxKnownPeers * maxDescriptionBytes + KnownSenders::maxBytes + ReassemblyTable::maxPartialBytes;
@@ -154,9 +159,14 @@ private:
     void removeSilentPeers();
     std::optional<EntityDescription> findEntityByHash (Hash) const;
 
+    // The own description: NetworkServiceManager.cpp
+    bool changeOwnDescriptionWithinBound (const std::function<void (EntityDescription&)>& change);
+    void reportChangeBeyondBound (const std::string& change);
+
     // Groups and elections: NetworkServiceManagerGroups.cpp
     void announceLeaving (const Group&, bool wasLeader, NetworkServiceDiscovery&);
-    std::optional<Group> editOwnGroup (const Identity& group, const std::function<void (Group&)>& edit);
+    std::optional<Group>
+    editOwnGroup (const Identity& group, const std::string& change, const std::function<void (Group&)>& edit);
     void rebuildGroupIndex();
     void reindexPeer (const EntityDescription&, const std::map<Hash, Group>& groupsBefore);
     void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
@@ -176,6 +186,7 @@ private:
     void finishElection (const PendingElection&, NetworkServiceDiscovery&);
     void acceptElectionResult (const EntityDescription& leader, const Group&, Timestamp electionTime);
     void setGroupLeader (const EntityDescription& leader, const Group&, Timestamp electionTime);
+    void giveWay (Hash group, Hash leader);
 
     // The saved state: NetworkServiceManagerState.cpp
     template <typename State, typename ReadPeer, typename ReadGroup>

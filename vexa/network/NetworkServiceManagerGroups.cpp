@@ -13,11 +13,16 @@ void NetworkServiceManager::joinGroup (const Group& group)
             {
                 // Held from here, or the timer could index the membership first and report the group as a peer's.
                 const juce::ScopedLock lock (tablesLock);
+                bool isJoined = false;
 
                 {
                     const juce::ScopedWriteLock writeLock (descriptionLock);
-                    ownDescription.groups[group.uuidHash] = group;
+                    isJoined = changeOwnDescriptionWithinBound ([&] (EntityDescription& own)
+                                                                { own.groups[group.uuidHash] = group; });
                 }
+
+                if (! isJoined)
+                    return reportChangeBeyondBound ("joining group " + group.uuid);
 
                 addKnownGroup (group);
                 rebuildGroupIndex();
@@ -82,7 +87,8 @@ void NetworkServiceManager::setGroupProperty (const Identity& group,
                                               const juce::var& value,
                                               bool announce)
 {
-    const auto edited = editOwnGroup (group, [&] (Group& own) { own.setProperty (name, toValueVariant (value)); });
+    const auto edited = editOwnGroup (group, "setting property " + std::string (name) + " of group " + group.uuid,
+                                      [&] (Group& own) { own.setProperty (name, toValueVariant (value)); });
 
     if (edited.has_value() && announce)
     {
@@ -93,7 +99,8 @@ void NetworkServiceManager::setGroupProperty (const Identity& group,
 
 void NetworkServiceManager::removeGroupProperty (const Identity& group, std::string_view name, bool announce)
 {
-    const auto edited = editOwnGroup (group, [&] (Group& own) { own.removeProperty (name); });
+    const auto edited = editOwnGroup (group, "removing property " + std::string (name) + " of group " + group.uuid,
+                                      [&] (Group& own) { own.removeProperty (name); });
 
     if (edited.has_value() && announce)
     {
@@ -102,25 +109,31 @@ void NetworkServiceManager::removeGroupProperty (const Identity& group, std::str
     }
 }
 
-// Returns the group as it is afterwards, or nothing if we are not a member.
+// Returns the group as it is afterwards, or nothing if we are not a member or the change is refused, which is reported.
 std::optional<Group> NetworkServiceManager::editOwnGroup (const Identity& group,
+                                                          const std::string& change,
                                                           const std::function<void (Group&)>& edit)
 {
     const juce::ScopedLock lock (tablesLock);
-    Group edited;
+    std::optional<Group> edited;
 
     {
         const juce::ScopedWriteLock writeLock (descriptionLock);
-        const auto membership = ownDescription.groups.find (group.uuidHash);
 
-        if (membership == ownDescription.groups.end())
+        if (! ownDescription.groups.contains (group.uuidHash))
             return std::nullopt;
 
-        edit (membership->second);
-        edited = membership->second;
+        if (changeOwnDescriptionWithinBound ([&] (EntityDescription& own) { edit (own.groups.at (group.uuidHash)); }))
+            edited = ownDescription.groups.at (group.uuidHash);
     }
 
-    knownGroups[edited.uuidHash] = edited;
+    if (! edited.has_value())
+    {
+        reportChangeBeyondBound (change);
+        return std::nullopt;
+    }
+
+    knownGroups[edited->uuidHash] = *edited;
     rebuildGroupIndex();
     return edited;
 }
@@ -318,9 +331,12 @@ void NetworkServiceManager::recordClaimedLeaderships (const EntityDescription& e
 
         const RecordedLeader claim { entity.uuidHash, leadership.electionTime };
 
-        if (auto& recorded = leadershipTable.try_emplace (hash, claim).first->second;
-            recorded.electionTime < claim.electionTime)
-            recorded = claim;
+        if (const auto [recorded, isNew] = leadershipTable.try_emplace (hash, claim);
+            isNew || recorded->second.electionTime < claim.electionTime)
+        {
+            recorded->second = claim;
+            giveWay (hash, claim.leader);
+        }
     }
 }
 
@@ -449,6 +465,11 @@ void NetworkServiceManager::acceptElectionResult (const EntityDescription& leade
 void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, const Group& group, Timestamp electionTime)
 {
     const juce::ScopedLock lock (tablesLock);
+
+    // Any program can announce results for ever new groups, which would be kept for good.
+    if (! knownGroups.contains (group.uuidHash))
+        return;
+
     leadershipTable[group.uuidHash] = { leader.uuidHash, electionTime };
 
     if (leader == ownDescription)
@@ -460,7 +481,21 @@ void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, con
             ownDescription.leaderships.try_emplace (group.uuidHash,
                                                     EntityDescription::Leadership { electionTime, own->second });
     }
+    else
+    {
+        giveWay (group.uuidHash, leader.uuidHash);
+    }
 
     callListeners (&Listener::groupLeaderChanged, group, leader);
+}
+
+// Our pings claim only the groups that we lead now, so that every member names the same leader.
+void NetworkServiceManager::giveWay (Hash group, Hash leader)
+{
+    if (leader == ownDescription.uuidHash)
+        return;
+
+    const juce::ScopedWriteLock lock (descriptionLock);
+    ownDescription.leaderships.erase (group);
 }
 } // namespace vexa::network

@@ -1157,12 +1157,13 @@ TEST (Groups, TheLatestElectionHoldsWhateverTheOrderOfArrival)
 {
     Node node (describe ("node", 1));
     Peer peer (describe ("peer", 2));
+    node->addOrRefreshEntity (memberOf (drums, peer.description));
 
     for (const auto& [name, ticks] : { std::pair { "first", 20 }, { "older", 19 }, { "equal", 20 } })
         peer->sendLeader (drums, describe (name, 3), Timestamp (Ticks (ticks)));
 
     ASSERT_TRUE (node.log.waitFor ("equal leads drums"));
-    EXPECT_THAT (node.log.get(), ElementsAre ("first leads drums", "equal leads drums"));
+    EXPECT_THAT (node.log.get(), ElementsAre ("group drums", "added peer", "first leads drums", "equal leads drums"));
 
     // A claim in a description has to be strictly later.
     node->addOrRefreshEntity (memberOf (drums, peer.description, Ticks (20)));
@@ -1181,13 +1182,28 @@ TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPee
                                       [] (const auto& line) { return line.starts_with ("node leads"); });
     };
 
-    // As any program could send them, naming the node leader of groups with long names: with two of them, its own
-    // description would hold more than its peers take in. One at a time, which the sockets have room for.
-    Peer forger (describe ("forger", 3));
+    // As any program could send them, naming the node leader of groups with long names that a member is in: with two
+    // of them, its own description would hold more than its peers take in. One beacon at a time, which the sockets
+    // have room for.
+    Peer member (describe ("member", 3)), forger (describe ("forger", 4));
 
     for (const auto letter : { 'a', 'b', 'c' })
     {
-        forger->sendLeader (makeGroup (std::string (20 * 1024, letter)), node.description, getCurrentTimestamp());
+        const auto group = makeGroup (std::string (20 * 1024, letter));
+
+        {
+            const juce::ScopedWriteLock lock (member.lock);
+            member.description = memberOf (group, describe ("member", 3));
+        }
+
+        member->sendPing();
+        ASSERT_TRUE (waitUntil (
+            [&] {
+                return node->findGroupByHash (HashedString (group.uuid))
+                       && peer->findGroupByHash (HashedString (group.uuid));
+            }));
+
+        forger->sendLeader (group, node.description, getCurrentTimestamp());
         const auto numSent = letter - 'a' + 1;
         ASSERT_TRUE (waitUntil ([&] { return numLeaderships (node) == numSent && numLeaderships (peer) == numSent; }));
     }
@@ -1293,6 +1309,212 @@ TEST (Groups, AreFoundByNamePastOneWhoseNameIsNoText)
     Node node (describe ("node", 1), testSettings(), false);
     node->addOrRefreshEntity (memberOf (odd, memberOf (drums, describe ("peer", 2))));
     EXPECT_EQ (node->findGroupByName ("drums"), drums);
+}
+
+//==============================================================================
+juce::var textOf (std::size_t length, char letter)
+{
+    return juce::String (std::string (length, letter));
+}
+
+TEST (Groups, KeepNoElectionResultsForGroupsThatNobodyTheyKnowIsIn)
+{
+    Node node (describe ("node", 1));
+    node->removeListener (&node);
+
+    // A member of drums that announces results for ever new groups, as any program could.
+    Peer forger (memberOf (drums, describe ("forger", 2)));
+    forger.discovery.onPing = nullptr;
+    forger->startThread();
+    ASSERT_TRUE (waitUntil ([&] { return node->findGroupByHash (HashedString ("drums")).has_value(); }));
+
+    std::uint64_t numGroups = 0;
+
+    // Results are applied in the order of arrival, so once the node has the last one, for drums, it has had them all.
+    const auto announceNewGroups = [&] (int numResults, const EntityDescription& lastLeader)
+    {
+        const auto start = std::chrono::steady_clock::now();
+
+        for (int result = 0; result < numResults; ++result)
+        {
+            // No faster than the sockets read, nor than a batch takes in every tenth of a second.
+            std::this_thread::sleep_until (start + result * 50us);
+
+            for (const auto giveUp = std::chrono::steady_clock::now() + 10s;
+                 result % 16 == 0 && readReceiveQueues (testSettings().port).numBytesWaiting > 48 * 1024
+                 && std::chrono::steady_clock::now() < giveUp;)
+                std::this_thread::sleep_for (20us);
+
+            forger->sendLeader (makeGroup ("new " + std::to_string (numGroups++)), forger.description,
+                                getCurrentTimestamp());
+        }
+
+        // Said again now and then, since a busy machine may drop it as any other.
+        const auto electionTime = getCurrentTimestamp();
+        std::chrono::steady_clock::time_point lastSent {};
+
+        return waitUntil (
+            [&]
+            {
+                if (const auto now = std::chrono::steady_clock::now(); now - lastSent > 250ms)
+                {
+                    forger->sendLeader (drums, lastLeader, electionTime);
+                    lastSent = now;
+                }
+
+                return node.leaderOf (drums) == lastLeader.uuid;
+            },
+            60s);
+    };
+
+    ASSERT_TRUE (announceNewGroups (1'000, node.description));
+    const auto heapBefore = test::liveHeapBytes();
+    ASSERT_TRUE (announceNewGroups (100'000, forger.description));
+    EXPECT_LT ((double) test::liveHeapBytes() - (double) heapBefore, 64 * 1024);
+}
+
+TEST (Groups, RefuseChangesOfTheirOwnThatPeersWouldNotTakeInAndStayKnownToEachOtherWithOneLeader)
+{
+    Node a (describe ("a", 1)), b (describe ("b", 2));
+    const std::vector members { &a, &b };
+
+    for (auto* node : members)
+        node->manager.joinGroup (drums);
+
+    auto* const leader = waitForLeader (members, drums);
+    ASSERT_NE (leader, nullptr);
+    auto& member = leader == &a ? b : a;
+
+    const auto ownDrums = [] (Node& node) { return node->getOwnDescription().groups.at (drums.uuidHash); };
+
+    // Close to what peers take in of each description, which the member takes over from its leader.
+    leader->manager.setGroupProperty (drums, "kit", textOf (23'000, 'k'), true);
+    ASSERT_TRUE (waitUntil ([&] { return ownDrums (member) == ownDrums (*leader); }));
+
+    auto notes = makeGroup ("notes");
+    notes.setProperty ("text", std::string (3'000, 'n'));
+
+    const std::pair<Node*, std::function<void()>> changes[] {
+        { leader, [&] { leader->manager.setGroupProperty (drums, "kit", textOf (26'000, 'k'), true); } },
+        { &member, [&] { member->setGroupProperty (drums, "stand", textOf (3'000, 's'), true); } },
+        { leader, [&] { leader->manager.setProperty ("notes", textOf (3'000, 'n'), true); } },
+        { &member, [&] { member->joinGroup (notes); } },
+    };
+
+    const auto numErrors = [] (const Node& node)
+    { return std::ranges::count_if (node.log.get(), [] (const auto& line) { return line.starts_with ("Error "); }); };
+
+    for (int index = 0; const auto& [node, change] : changes)
+    {
+        const auto before = node->manager.getOwnDescription().toProto().SerializeAsString();
+        const auto numErrorsBefore = numErrors (*node);
+        change();
+        EXPECT_EQ (numErrors (*node), numErrorsBefore + 1) << index;
+        EXPECT_TRUE (node->manager.getOwnDescription().toProto().SerializeAsString() == before) << index++;
+    }
+
+    // Past the silence after which a peer is forgotten.
+    test::runMessageLoopFor (3500ms);
+    EXPECT_EQ (a.log.count ("removed b") + b.log.count ("removed a"), 0);
+    EXPECT_EQ (waitForLeader (members, drums), leader);
+    EXPECT_THAT (a.log.get(), testing::Contains ("Error setting property kit of group drums: peers take in no "
+                                                 "description that holds more than 49152 bytes")
+                                  .Times (leader == &a ? 1 : 0));
+}
+
+TEST (Groups, StayKnownToEachOtherWhateverForgedLeadersPutInTheirGroup)
+{
+    Node victim (describe ("victim", 1)), friendly (describe ("friend", 2));
+    const std::vector members { &victim, &friendly };
+
+    // Instances of ours describe more than a forger needs to.
+    victim->setProperty ("track", textOf (1'000, 't'), false);
+
+    for (auto* node : members)
+        node->manager.joinGroup (drums);
+
+    ASSERT_NE (waitForLeader (members, drums), nullptr);
+
+    // Members that claim to have been elected since, each with a copy of the group as large as it can hold.
+    const auto forged = [] (const std::string& name, std::uint64_t hash, Ticks electedAt)
+    {
+        auto forger = describe (name, hash);
+        forger.executablePath.text.clear();
+        auto fitting = memberOf (drums, forger, electedAt);
+
+        for (std::size_t size = 1'024;; size += 64)
+        {
+            auto group = drums;
+            group.setProperty (name, std::string (size, 'x'));
+
+            if (const auto member = memberOf (group, forger, electedAt); readWithinBound (member.toProto()))
+                fitting = member;
+            else
+                return fitting;
+        }
+    };
+
+    const auto now = getCurrentTimestamp().time_since_epoch();
+    std::list<Peer> forgers;
+    forgers.emplace_back (forged ("forger 1", 3, now + Ticks (1)));
+    forgers.emplace_back (forged ("forger 2", 4, now + Ticks (2)));
+
+    for (auto& forger : forgers)
+        forger->startThread();
+
+    // Past the time at which their peers would have forgotten them, had they taken the group over.
+    test::runMessageLoopFor (6s);
+    EXPECT_EQ (victim.log.count ("removed friend") + friendly.log.count ("removed victim"), 0);
+    EXPECT_LE (bytesCountedByPeers (victim->getOwnDescription()), maxDescriptionBytes);
+    EXPECT_TRUE (victim.leaderOf (drums) == "forger 2" && friendly.leaderOf (drums) == "forger 2");
+
+    // Once the forgers have gone, the group has one leader of its own.
+    forgers.clear();
+    EXPECT_NE (waitForLeader (members, drums), nullptr);
+    EXPECT_EQ (victim.log.count ("removed friend") + friendly.log.count ("removed victim"), 0);
+}
+
+TEST (Groups, ListNoMemberAsLeaderOnceItHasGivenWay)
+{
+    for (const auto isAnnounced : { true, false })
+    {
+        Node a (describe ("a", 1)), b (describe ("b", 2));
+        a->joinGroup (drums);
+        ASSERT_TRUE (waitUntil ([&] { return b.leaderOf (drums) == "a"; }));
+        b->joinGroup (drums);
+
+        // A member elected since, whose result they hear announced, or only claimed in its pings.
+        const auto electedAt = getCurrentTimestamp();
+        Peer later (memberOf (drums, describe ("later", 3),
+                              isAnnounced ? std::nullopt : std::optional (electedAt.time_since_epoch())));
+        later->startThread();
+
+        if (isAnnounced)
+            later->sendLeader (drums, later.description, electedAt);
+
+        ASSERT_TRUE (waitUntil ([&] { return a.leaderOf (drums) == "later" && b.leaderOf (drums) == "later"; }))
+            << isAnnounced;
+        EXPECT_EQ (a->getOwnDescription().leaderships.size(), 0u) << isAnnounced;
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                const auto heard = b->findEntity (a.description);
+                return heard.has_value() && heard->leaderships.empty();
+            }))
+            << isAnnounced;
+
+        // A newcomer that has heard all members before it joins names the same leader as they do.
+        Node c (describe ("c", 4));
+        ASSERT_TRUE (waitUntil ([&] { return c->getGroupMembers (drums).size() == 3; }));
+        c->joinGroup (drums);
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                const auto leader = a.leaderOf (drums);
+                return leader != "nobody" && b.leaderOf (drums) == leader && c.leaderOf (drums) == leader;
+            }))
+            << isAnnounced;
+    }
 }
 
 TEST (IdentityRegistry, StaggersElectionsAndReusesSlots)
