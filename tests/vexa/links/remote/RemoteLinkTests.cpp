@@ -1049,8 +1049,8 @@ TEST (RemoteView, ADraggedKnobTakesNoOlderValueOfItsOwnWhileEitherSideStallsForU
         milliseconds duration;
     };
 
-    // A processor stalls as the drag ends, before it has handled the last values, and wakes with them shortly before the
-    // view would give up on them; a view stalls halfway. Processors stalled as long are stalled side by side.
+    // A processor stalls as the drag ends, before it has handled the last values, and wakes with them shortly before
+    // the view would give up on them; a view stalls halfway. Processors stalled as long are stalled side by side.
     const std::vector<std::vector<Stall>> batches {
         { { Stalled::processorBusy, milliseconds (4000) }, { Stalled::processorStopped, milliseconds (4000) } },
         { { Stalled::processorBusy, milliseconds (4500) }, { Stalled::processorStopped, milliseconds (4500) } },
@@ -1090,7 +1090,8 @@ TEST (RemoteView, ADraggedKnobTakesNoOlderValueOfItsOwnWhileEitherSideStallsForU
 
         for (int i = 1; i <= numValues; ++i)
         {
-            forEachPair ([&] (auto& pair, auto&) { pair.view.link->getParameters().setValue (id, (float) (1000 + i)); });
+            forEachPair ([&] (auto& pair, auto&)
+                         { pair.view.link->getParameters().setValue (id, (float) (1000 + i)); });
 
             if (i == numValues / 2 && batch.front().who == Stalled::view)
                 std::this_thread::sleep_for (batch.front().duration);

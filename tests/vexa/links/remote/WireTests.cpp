@@ -792,9 +792,8 @@ TEST_F (Wire, AViewThatAppliesCallsAsTheyArriveEndsWithTheProcessorsValueWhenIts
 
 /** Sets a parameter as the view of that name, giving up after a while as our views do, and delivers messages until the
     answer is there. Returns how the call ended, and when. */
-std::pair<StatusCode, std::chrono::milliseconds> setGivingUpAfter (const Endpoint& endpoint,
-                                                                  const std::string& caller,
-                                                                  std::chrono::milliseconds patience)
+std::pair<StatusCode, std::chrono::milliseconds>
+setGivingUpAfter (const Endpoint& endpoint, const std::string& caller, std::chrono::milliseconds patience)
 {
     Parameter request;
     request.set_id ("upper_frequency");
@@ -815,7 +814,8 @@ std::pair<StatusCode, std::chrono::milliseconds> setGivingUpAfter (const Endpoin
     void* tag = nullptr;
     bool succeeded = false;
     const auto answer = std::async (std::launch::async, [&] { queue.Next (&tag, &succeeded); });
-    std::ignore = test::waitUntil ([&] { return answer.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
+    std::ignore =
+        test::waitUntil ([&] { return answer.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
     answer.wait();
 
     return { status.error_code(),

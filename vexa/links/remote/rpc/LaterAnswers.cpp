@@ -42,15 +42,15 @@ LaterAnswers::Answer LaterAnswers::putOffTheAnswer()
 
     {
         const std::scoped_lock lock (mutex);
+
         // A caller that still reads what it is sent would take the values that come after an early answer for newer
         // ones. So this answers early only one that has not read them in good time; a handler that comes too late for
         // that leaves the caller to give up and make the call again.
         const auto givesUpAt = callBeingHandled->callerGivesUpAt();
-        const auto answerBy =
-            givesUpAt == std::chrono::system_clock::time_point::max()
-                ? givesUpAt
-                : std::max (givesUpAt - marginBeforeTheCallerGivesUp,
-                            std::chrono::system_clock::now() + patienceWithTheCaller);
+        const auto answerBy = givesUpAt == std::chrono::system_clock::time_point::max()
+                                  ? givesUpAt
+                                  : std::max (givesUpAt - marginBeforeTheCallerGivesUp,
+                                              std::chrono::system_clock::now() + patienceWithTheCaller);
         waiting.emplace (numberBeingHandled, Waiting { callBeingHandled, answerBy });
     }
 
