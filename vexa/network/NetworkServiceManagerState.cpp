@@ -17,14 +17,19 @@ std::size_t varintSize (std::size_t value)
     return size;
 }
 
-/** What a message adds to the state as one of its fields: a tag, a length and itself. */
-std::size_t asField (std::size_t messageSize)
+/** What a message adds to the state as one of its fields, written or held on the heap, whichever is more. A group
+    without properties takes 20 bytes to write and some 200 to hold.
+*/
+std::size_t bytesOf (const google::protobuf::Message& message)
 {
-    return 1 + varintSize (messageSize) + messageSize;
+    const auto size = message.ByteSizeLong();
+    return std::max (1 + varintSize (size) + size, (std::size_t) message.SpaceUsedLong());
 }
 
-/** What an entry of a map from a hash to a list of hashes adds at most, besides the hashes in its list. */
-constexpr std::size_t mostBytesOfAListEntry = 24;
+/** What an entry of a map from a hash to a list of hashes adds at most, besides the hashes in its list: written, a
+    tag, two lengths and a key, and held, a node of the map, the list and its array.
+*/
+constexpr std::size_t mostBytesOfAListEntry = 256;
 constexpr std::size_t mostBytesOfAHash = 10;
 
 } // namespace
@@ -48,7 +53,7 @@ struct NetworkServiceManager::TablesToSave
         std::size_t bytesOfSaving (const proto::ipc::Group& message) const
         {
             const auto numUndescribed = (std::size_t) std::ranges::count (members, true, &Member::isUndescribed);
-            return asField (message.ByteSizeLong()) + mostBytesOfAListEntry + numUndescribed * mostBytesOfAHash
+            return bytesOf (message) + mostBytesOfAListEntry + numUndescribed * mostBytesOfAHash
                    + (leader.has_value() ? mostBytesOfAListEntry + mostBytesOfAHash : 0);
         }
 
@@ -161,7 +166,7 @@ proto::state::ServiceDiscoveryV2 NetworkServiceManager::TablesToSave::writeWithi
     for (const auto& peer : peersHeardMostLatelyFirst)
     {
         auto message = peer.toProto();
-        auto bytes = asField (message.ByteSizeLong()) + peer.groups.size() * mostBytesOfAHash;
+        auto bytes = bytesOf (message) + peer.groups.size() * mostBytesOfAHash;
         std::map<Hash, proto::ipc::Group> newGroups;
 
         for (const auto& [hash, group] : peer.groups)

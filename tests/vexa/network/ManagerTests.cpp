@@ -79,6 +79,18 @@ EntityDescription peerInAsManyGroupsAsItMayBring (int number)
     }
 }
 
+/** Adds the peer to the state with its groups, as a save held every peer before it had a bound. */
+void addWhole (proto::state::ServiceDiscoveryV2& state, const EntityDescription& peer)
+{
+    *state.add_known_peers() = peer.toProto();
+
+    for (const auto& [hash, group] : peer.groups)
+    {
+        *state.add_known_groups() = group.toProto();
+        (*state.mutable_group_memberships())[hash].add_hashes (peer.uuidHash);
+    }
+}
+
 /** Waits until all of the nodes name the same one of them as leader. */
 Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
 {
@@ -639,14 +651,8 @@ TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCo
 
     proto::state::ServiceDiscoveryV2 state;
 
-    {
-        Node saved (describe ("saved", 1), testSettings(), false);
-
-        for (int number = 0; number < mostPeers; ++number)
-            saved->addOrRefreshEntity (peerWithGroups (number, groupsEach));
-
-        state = saved->getState();
-    }
+    for (int number = 0; number < mostPeers; ++number)
+        addWhole (state, peerWithGroups (number, groupsEach));
 
     // Without listeners, as in the plug-in, so that only the manager's own work counts.
     auto description = describe ("restored", 1);
@@ -1620,16 +1626,13 @@ TEST (DiscoveryState, HoldsUnderAMegabyteOfPeersWhateverTheyDescribeKeepingThose
         {
             const auto peer = makePeer (number);
             node->addOrRefreshEntity (peer);
-            *whole.add_known_peers() = peer.toProto();
-
-            for (const auto& [hash, group] : peer.groups)
-            {
-                *whole.add_known_groups() = group.toProto();
-                (*whole.mutable_group_memberships())[hash].add_hashes (peer.uuidHash);
-            }
+            addWhole (whole, peer);
         }
 
+        // Written, and as the message holds it.
+        const auto heapBefore = test::liveHeapBytes();
         const auto state = node->getState();
+        EXPECT_LT (test::liveHeapBytes() - heapBefore, mostBytes) << name;
         EXPECT_LT (state.ByteSizeLong(), mostBytes) << name;
 
         std::set<std::uint64_t> saved;
