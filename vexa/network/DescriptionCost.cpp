@@ -102,13 +102,13 @@ std::size_t heldBy (const EntityDescription::Leadership& leadership)
 }
 
 /** What the manager keeps besides a peer's description: a copy of each of its groups, a place for it among the
-    members of each, and a record of the leader of each, whoever that is.
+    members of each, and a record of the leader of each, whoever that is, found by group and by leader.
 */
 std::size_t heldBesides (const EntityDescription& peer)
 {
     constexpr std::size_t memberNode = mapNodeHeader + 2 * sizeof (std::uint64_t);
     constexpr std::size_t leaderNode = mapNodeHeader + sizeof (std::uint64_t) + 2 * sizeof (Timestamp);
-    return heldBy (peer.groups) + peer.groups.size() * (block (memberNode) + block (leaderNode));
+    return heldBy (peer.groups) + peer.groups.size() * (block (memberNode) + block (leaderNode) + block (memberNode));
 }
 
 std::size_t heldBesides (const Group&)

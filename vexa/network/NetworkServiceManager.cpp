@@ -417,14 +417,16 @@ bool NetworkServiceManager::speaksFor (const EntityDescription& peer, Hash group
 void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)
 {
     const juce::ScopedLock lock (tablesLock);
+    const auto known = knownEntities.find (peer.uuidHash);
 
-    if (knownEntities.erase (peer.uuidHash) == 0)
+    if (known == knownEntities.end())
         return;
 
-    for (const auto& group : getGroupsLedBy (peer))
+    // Before the groups that went with it are forgotten, so that other members hear of their elections.
+    for (const auto& group : getGroupsLedBy (known->second))
         startElection (group);
 
-    rebuildGroupIndex();
+    forgetPeer (known);
     callListeners (&Listener::entityRemoved, peer);
 }
 
@@ -432,29 +434,31 @@ void NetworkServiceManager::removeSilentPeers()
 {
     const juce::ScopedLock lock (tablesLock);
     const auto threshold = getCurrentTimestamp() - longestSilence;
-    std::vector<EntityDescription> silentPeers;
 
     for (auto entry = knownEntities.begin(); entry != knownEntities.end();)
     {
-        if (entry->second.timestamp < threshold)
-            silentPeers.push_back (std::move (knownEntities.extract (entry++).mapped()));
-        else
+        if (entry->second.timestamp >= threshold)
+        {
             ++entry;
-    }
+            continue;
+        }
 
-    if (silentPeers.empty())
-        return;
-
-    rebuildGroupIndex();
-
-    for (const auto& peer : silentPeers)
-    {
+        const auto peer = forgetPeer (entry++);
         callListeners (&Listener::entityRemoved, peer);
 
         for (const auto& group : getGroupsLedBy (peer))
             if (isMemberOfGroup (group))
                 startElection (group);
     }
+}
+
+// At the cost of its own entries, however many others are known: any program can make peers come and go, and every
+// instance in the host pays for it on the one shared thread.
+EntityDescription NetworkServiceManager::forgetPeer (std::map<Hash, EntityDescription>::iterator known)
+{
+    auto departed = std::move (knownEntities.extract (known).mapped());
+    unindexPeer (departed);
+    return departed;
 }
 
 //==============================================================================

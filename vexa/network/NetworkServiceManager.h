@@ -16,6 +16,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 
 namespace vexa::network
 {
@@ -55,6 +56,12 @@ public:
     static constexpr std::size_t maxBytesHeldForPeers =
         maxKnownPeers * maxDescriptionBytes + KnownSenders::maxBytes + ReassemblyTable::maxPartialBytes;
 
+    /** The most bytes that a saved state of the tables takes, written or as a message on the heap. A full table of
+        peers like ours takes some 250 KB and fits whole; peers that describe more leave room for those heard most
+        lately.
+    */
+    static constexpr std::size_t maxSavedStateBytes = 768 * 1024;
+
     /** Does not start discovery.
         @param knownPeers  entities to know from the start, which expire like any other
     */
@@ -82,7 +89,9 @@ public:
     EntityDescription getOwnDescription() const;
 
     //==============================================================================
-    /** The peers, groups, memberships and leaders, for the plug-in's saved state. */
+    /** The peers, groups, memberships and leaders, for the plug-in's saved state: our own groups, and the peers
+        heard most lately with theirs, within maxSavedStateBytes.
+    */
     proto::state::ServiceDiscoveryV2 getState() const;
 
     /** Replaces the tables, and the own entity's groups and leaderships, without telling the listeners. Stop discovery
@@ -157,6 +166,7 @@ private:
     bool speaksFor (const EntityDescription& peer, Hash group) const;
     void removeDepartedPeer (const EntityDescription&);
     void removeSilentPeers();
+    EntityDescription forgetPeer (std::map<Hash, EntityDescription>::iterator known);
     std::optional<EntityDescription> findEntityByHash (Hash) const;
 
     // The own description: NetworkServiceManager.cpp
@@ -169,8 +179,13 @@ private:
     editOwnGroup (const Identity& group, const std::string& change, const std::function<void (Group&)>& edit);
     void rebuildGroupIndex();
     void reindexPeer (const EntityDescription&, const std::map<Hash, Group>& groupsBefore);
+    void unindexPeer (const EntityDescription& departed);
+    void eraseFromIndex (Hash member, const std::map<Hash, Group>& groups);
+    void forgetGroupsWithoutMembers (const std::map<Hash, Group>& groups);
     void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
     void recordClaimedLeaderships (const EntityDescription&);
+    void recordLeader (Hash group, RecordedLeader);
+    void forgetLeader (Hash group);
     void startDueFirstElections();
     bool addKnownGroup (const Group&);
     std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);
@@ -189,6 +204,8 @@ private:
     void giveWay (Hash group, Hash leader);
 
     // The saved state: NetworkServiceManagerState.cpp
+    struct TablesToSave;
+    TablesToSave copyTablesToSave() const;
     template <typename State, typename ReadPeer, typename ReadGroup>
     void restoreTables (const State&, Hash savedOwnHash, ReadPeer, ReadGroup);
     void restoreOwnGroups();
@@ -214,7 +231,8 @@ private:
     std::map<Hash, Group> knownGroups;
     std::multimap<Hash, Hash> groupIndex; // group to member
     bool isIndexBuilt = false;            // from the tables, so that a peer's entries can be changed in it alone
-    std::map<Hash, RecordedLeader> leadershipTable;
+    std::map<Hash, RecordedLeader> leadershipTable; // changed only through recordLeader() and forgetLeader()
+    std::set<std::pair<Hash, Hash>> groupsByLeader; // leader and group, of each entry of leadershipTable
     std::list<PendingElection> pendingElections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NetworkServiceManager)

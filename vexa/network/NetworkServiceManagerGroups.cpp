@@ -177,8 +177,15 @@ std::vector<Group> NetworkServiceManager::getGroupsOfEntity (const Identity& ent
 
 std::vector<Group> NetworkServiceManager::getGroupsLedBy (const Identity& entity) const
 {
-    return getKnownGroupsWhere ([&] (const Group& group)
-                                { return findLeaderHash (group.uuidHash) == entity.uuidHash; });
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<Group> groups;
+
+    for (auto led = groupsByLeader.lower_bound ({ entity.uuidHash, 0 });
+         led != groupsByLeader.end() && led->first == entity.uuidHash; ++led)
+        if (const auto known = knownGroups.find (led->second); known != knownGroups.end())
+            groups.push_back (known->second);
+
+    return groups;
 }
 
 std::vector<EntityDescription> NetworkServiceManager::getGroupMembers (const Identity& group) const
@@ -271,28 +278,49 @@ void NetworkServiceManager::reindexPeer (const EntityDescription& peer, const st
     if (! isIndexBuilt)
         return rebuildGroupIndex();
 
-    for (const auto& [hash, group] : groupsBefore)
-    {
-        const auto [first, end] = groupIndex.equal_range (hash);
-
-        if (const auto entry =
-                std::find_if (first, end, [&] (const auto& member) { return member.second == peer.uuidHash; });
-            entry != end)
-            groupIndex.erase (entry);
-    }
+    eraseFromIndex (peer.uuidHash, groupsBefore);
 
     std::vector<Group> addedGroups;
     indexEntity (peer, addedGroups);
-
-    // A group is forgotten with its last member.
-    for (const auto& [hash, group] : groupsBefore)
-        if (const auto known = knownGroups.find (hash); known != knownGroups.end() && ! groupIndex.contains (hash))
-            forgetGroup (known);
+    forgetGroupsWithoutMembers (groupsBefore);
 
     for (const auto& group : addedGroups)
         callListeners (&Listener::groupAdded, group);
 
     startDueFirstElections();
+}
+
+// The same for a peer that has gone.
+void NetworkServiceManager::unindexPeer (const EntityDescription& departed)
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (! isIndexBuilt)
+        return rebuildGroupIndex();
+
+    eraseFromIndex (departed.uuidHash, departed.groups);
+    forgetGroupsWithoutMembers (departed.groups);
+    startDueFirstElections();
+}
+
+void NetworkServiceManager::eraseFromIndex (Hash member, const std::map<Hash, Group>& groups)
+{
+    for (const auto& [hash, group] : groups)
+    {
+        const auto [first, end] = groupIndex.equal_range (hash);
+
+        if (const auto entry = std::find_if (first, end, [&] (const auto& entry) { return entry.second == member; });
+            entry != end)
+            groupIndex.erase (entry);
+    }
+}
+
+// A group is forgotten with its last member.
+void NetworkServiceManager::forgetGroupsWithoutMembers (const std::map<Hash, Group>& groups)
+{
+    for (const auto& [hash, group] : groups)
+        if (const auto known = knownGroups.find (hash); known != knownGroups.end() && ! groupIndex.contains (hash))
+            forgetGroup (known);
 }
 
 void NetworkServiceManager::indexEntity (const EntityDescription& entity, std::vector<Group>& addedGroups)
@@ -329,21 +357,40 @@ void NetworkServiceManager::recordClaimedLeaderships (const EntityDescription& e
         if (! entity.groups.contains (hash))
             continue;
 
-        const RecordedLeader claim { entity.uuidHash, leadership.electionTime };
-
-        if (const auto [recorded, isNew] = leadershipTable.try_emplace (hash, claim);
-            isNew || recorded->second.electionTime < claim.electionTime)
+        if (const auto recorded = leadershipTable.find (hash);
+            recorded == leadershipTable.end() || recorded->second.electionTime < leadership.electionTime)
         {
-            recorded->second = claim;
-            giveWay (hash, claim.leader);
+            recordLeader (hash, { entity.uuidHash, leadership.electionTime });
+            giveWay (hash, entity.uuidHash);
         }
+    }
+}
+
+// With the groups of each leader beside, so that a leader that goes costs what it leads.
+void NetworkServiceManager::recordLeader (Hash group, RecordedLeader recorded)
+{
+    if (const auto [entry, isNew] = leadershipTable.try_emplace (group, recorded); ! isNew)
+    {
+        groupsByLeader.erase ({ entry->second.leader, group });
+        entry->second = recorded;
+    }
+
+    groupsByLeader.insert ({ recorded.leader, group });
+}
+
+void NetworkServiceManager::forgetLeader (Hash group)
+{
+    if (const auto recorded = leadershipTable.find (group); recorded != leadershipTable.end())
+    {
+        groupsByLeader.erase ({ recorded->second.leader, group });
+        leadershipTable.erase (recorded);
     }
 }
 
 std::map<NetworkServiceManager::Hash, Group>::iterator
 NetworkServiceManager::forgetGroup (std::map<Hash, Group>::iterator known)
 {
-    leadershipTable.erase (known->first);
+    forgetLeader (known->first);
     return knownGroups.erase (known);
 }
 
@@ -470,7 +517,7 @@ void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, con
     if (! knownGroups.contains (group.uuidHash))
         return;
 
-    leadershipTable[group.uuidHash] = { leader.uuidHash, electionTime };
+    recordLeader (group.uuidHash, { leader.uuidHash, electionTime });
 
     if (leader == ownDescription)
     {

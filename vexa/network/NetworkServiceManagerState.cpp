@@ -1,25 +1,211 @@
 #include "vexa/network/NetworkServiceManager.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
 
+#include <algorithm>
+
 namespace vexa::network
 {
+namespace
+{
+std::size_t varintSize (std::size_t value)
+{
+    std::size_t size = 1;
+
+    for (; value >= 0x80; value >>= 7)
+        ++size;
+
+    return size;
+}
+
+/** What a message adds to the state as one of its fields, written or held on the heap, whichever is more. A group
+    without properties takes 20 bytes to write and some 200 to hold.
+*/
+std::size_t bytesOf (const google::protobuf::Message& message)
+{
+    const auto size = message.ByteSizeLong();
+    return std::max (1 + varintSize (size) + size, (std::size_t) message.SpaceUsedLong());
+}
+
+/** What an entry of a map from a hash to a list of hashes adds at most, besides the hashes in its list: written, a
+    tag, two lengths and a key, and held, a node of the map, the list and its array.
+*/
+constexpr std::size_t mostBytesOfAListEntry = 256;
+constexpr std::size_t mostBytesOfAHash = 10;
+
+} // namespace
+
+/** Copies of what a save may keep, so that its messages are built without the tables. */
+struct NetworkServiceManager::TablesToSave
+{
+    struct GroupToSave
+    {
+        struct Member
+        {
+            Hash hash;
+
+            // Ours, or one that the tables do not describe, as a state restored from an inconsistent one may name.
+            bool isUndescribed;
+        };
+
+        explicit GroupToSave (const Group& known) : group (known) {}
+
+        /** Its entries in the state: its message, its members that the state does not describe, and its leader. */
+        std::size_t bytesOfSaving (const proto::ipc::Group& message) const
+        {
+            const auto numUndescribed = (std::size_t) std::ranges::count (members, true, &Member::isUndescribed);
+            return bytesOf (message) + mostBytesOfAListEntry + numUndescribed * mostBytesOfAHash
+                   + (leader.has_value() ? mostBytesOfAListEntry + mostBytesOfAHash : 0);
+        }
+
+        Group group;
+        std::vector<Member> members;
+        std::optional<Hash> leader;
+    };
+
+    /** Our groups, then the peers heard most lately with theirs, as long as the room lasts. */
+    proto::state::ServiceDiscoveryV2 writeWithin (std::size_t room) const;
+
+    std::vector<Hash> ownGroups;
+    std::vector<EntityDescription> peersHeardMostLatelyFirst;
+    std::map<Hash, GroupToSave> groups;
+};
+
+// Any program can bring peers that describe as much as they may, and each save of every instance in a project would
+// carry them all. So a save keeps the peers heard most lately, as many as have room, and holds the tables only while
+// it copies what may have room.
 proto::state::ServiceDiscoveryV2 NetworkServiceManager::getState() const
 {
+    return copyTablesToSave().writeWithin (maxSavedStateBytes);
+}
+
+NetworkServiceManager::TablesToSave NetworkServiceManager::copyTablesToSave() const
+{
     const juce::ScopedLock lock (tablesLock);
-    proto::state::ServiceDiscoveryV2 state;
+    TablesToSave copy;
+
+    const auto copyGroup = [&] (Hash hash)
+    {
+        const auto known = knownGroups.find (hash);
+
+        if (known == knownGroups.end())
+            return;
+
+        if (auto [group, isNew] = copy.groups.try_emplace (hash, known->second); isNew)
+        {
+            const auto [first, end] = groupIndex.equal_range (hash);
+            group->second.leader = findLeaderHash (hash);
+            group->second.members.reserve ((std::size_t) std::distance (first, end));
+
+            for (auto entry = first; entry != end; ++entry)
+                group->second.members.push_back ({ entry->second, entry->second == ownDescription.uuidHash
+                                                                      || ! knownEntities.contains (entry->second) });
+        }
+    };
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+
+        for (const auto& [hash, group] : ownDescription.groups)
+            copy.ownGroups.push_back (hash);
+    }
+
+    for (const auto hash : copy.ownGroups)
+        copyGroup (hash);
+
+    std::vector<const EntityDescription*> byTimeHeard;
 
     for (const auto& [hash, peer] : knownEntities)
-        *state.add_known_peers() = peer.toProto();
+        byTimeHeard.push_back (&peer);
 
-    for (const auto& [hash, group] : knownGroups)
+    std::ranges::stable_sort (byTimeHeard, std::ranges::greater(), &EntityDescription::timestamp);
+
+    // A description takes no more room in the state than on the heap, nor do its groups.
+    for (std::size_t bytesCopied = 0; const auto* peer : byTimeHeard)
     {
-        *state.add_known_groups() = group.toProto();
+        if (bytesCopied > maxSavedStateBytes)
+            break;
 
-        const auto members = getMemberHashes (hash);
-        (*state.mutable_group_memberships())[hash].mutable_hashes()->Add (members.begin(), members.end());
+        bytesCopied += bytesHeldBy (*peer);
+        copy.peersHeardMostLatelyFirst.push_back (*peer);
 
-        if (const auto leader = findLeaderHash (hash))
-            (*state.mutable_group_leaderships())[hash].add_hashes (*leader);
+        for (const auto& [hash, group] : peer->groups)
+            copyGroup (hash);
+    }
+
+    // Until the index is first rebuilt, a restored group may have no members.
+    if (! isIndexBuilt)
+        for (const auto& [hash, group] : knownGroups)
+            if (! groupIndex.contains (hash))
+                copyGroup (hash);
+
+    return copy;
+}
+
+proto::state::ServiceDiscoveryV2 NetworkServiceManager::TablesToSave::writeWithin (std::size_t room) const
+{
+    std::map<Hash, proto::ipc::EntityDescriptionV2> peerMessages;
+    std::map<Hash, const EntityDescription*> savedPeers;
+    std::map<Hash, proto::ipc::Group> groupMessages;
+
+    const auto take = [&room] (std::size_t bytes)
+    {
+        const auto fits = bytes <= room;
+        room -= fits ? bytes : 0;
+        return fits;
+    };
+
+    // Ours come first, whatever the room.
+    for (const auto hash : ownGroups)
+        if (const auto own = groups.find (hash); own != groups.end())
+        {
+            auto message = own->second.group.toProto();
+            room -= std::min (room, own->second.bytesOfSaving (message));
+            groupMessages.emplace (hash, std::move (message));
+        }
+
+    for (const auto& peer : peersHeardMostLatelyFirst)
+    {
+        auto message = peer.toProto();
+        auto bytes = bytesOf (message) + peer.groups.size() * mostBytesOfAHash;
+        std::map<Hash, proto::ipc::Group> newGroups;
+
+        for (const auto& [hash, group] : peer.groups)
+            if (const auto copy = groups.find (hash); copy != groups.end() && ! groupMessages.contains (hash))
+                bytes +=
+                    copy->second.bytesOfSaving (newGroups.emplace (hash, copy->second.group.toProto()).first->second);
+
+        if (! take (bytes))
+            break;
+
+        peerMessages.emplace (peer.uuidHash, std::move (message));
+        savedPeers.emplace (peer.uuidHash, &peer);
+        groupMessages.merge (newGroups);
+    }
+
+    for (const auto& [hash, group] : groups)
+        if (! groupMessages.contains (hash) && group.members.empty())
+            if (auto message = group.group.toProto(); take (group.bytesOfSaving (message)))
+                groupMessages.emplace (hash, std::move (message));
+
+    proto::state::ServiceDiscoveryV2 state;
+
+    for (auto& [hash, message] : peerMessages)
+        *state.add_known_peers() = std::move (message);
+
+    for (auto& [hash, message] : groupMessages)
+    {
+        *state.add_known_groups() = std::move (message);
+        const auto& group = groups.at (hash);
+        auto& members = *(*state.mutable_group_memberships())[hash].mutable_hashes();
+
+        // A peer that the state leaves out is no member in it.
+        for (const auto& member : group.members)
+            if (const auto peer = savedPeers.find (member.hash);
+                member.isUndescribed || (peer != savedPeers.end() && peer->second->groups.contains (hash)))
+                members.Add (member.hash);
+
+        if (group.leader.has_value())
+            (*state.mutable_group_leaderships())[hash].add_hashes (*group.leader);
     }
 
     return state;
@@ -38,6 +224,7 @@ void NetworkServiceManager::restoreTables (const State& state,
     knownGroups.clear();
     groupIndex.clear();
     leadershipTable.clear();
+    groupsByLeader.clear();
 
     // From a hash as it was saved to what it is now. One that the state does not describe becomes nobody's, 0.
     std::map<Hash, Hash> entityHashes { { savedOwnHash, ownDescription.uuidHash } }, groupHashes;
@@ -64,8 +251,8 @@ void NetworkServiceManager::restoreTables (const State& state,
             groupIndex.emplace (groupHashes[group], entityHashes[member]);
 
     for (const auto& [group, leaders] : state.group_leaderships())
-        if (leaders.hashes_size() > 0)
-            leadershipTable.try_emplace (groupHashes[group], RecordedLeader { entityHashes[leaders.hashes (0)], now });
+        if (leaders.hashes_size() > 0 && ! leadershipTable.contains (groupHashes[group]))
+            recordLeader (groupHashes[group], { entityHashes[leaders.hashes (0)], now });
 
     isIndexBuilt = false;
     restoreOwnGroups();

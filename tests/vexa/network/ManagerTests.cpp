@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -55,6 +56,39 @@ EntityDescription peerWithGroups (int number, int numGroups)
         peer = memberOf (makeGroup (uuid.text + " group " + std::to_string (group)), peer);
 
     return peer;
+}
+
+/** A peer in groups of its own, which the manager keeps a copy of, and as many as a description may bring, as
+    discovery reads it.
+*/
+EntityDescription peerInAsManyGroupsAsItMayBring (int number)
+{
+    const HashedString uuid ("peer " + std::to_string (number));
+    auto peer = describe (uuid.text, uuid.hash);
+    auto fitting = peer;
+
+    for (std::uint64_t group = 1;; ++group)
+    {
+        Group empty (Identity (HashedString ("", uuid.hash + group)));
+        peer.groups[empty.uuidHash] = empty;
+
+        if (! readWithinBound (peer.toProto()).has_value())
+            return *readWithinBound (fitting.toProto());
+
+        fitting = peer;
+    }
+}
+
+/** Adds the peer to the state with its groups, as a save held every peer before it had a bound. */
+void addWhole (proto::state::ServiceDiscoveryV2& state, const EntityDescription& peer)
+{
+    *state.add_known_peers() = peer.toProto();
+
+    for (const auto& [hash, group] : peer.groups)
+    {
+        *state.add_known_groups() = group.toProto();
+        (*state.mutable_group_memberships())[hash].add_hashes (peer.uuidHash);
+    }
 }
 
 /** Waits until all of the nodes name the same one of them as leader. */
@@ -113,6 +147,23 @@ std::chrono::nanoseconds coreTimeOfThisProcess()
     clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &time);
     return std::chrono::seconds (time.tv_sec) + std::chrono::nanoseconds (time.tv_nsec);
 }
+
+/** Ticked after the managers on the shared thread, so that the longest interval holds the costliest of their ticks. */
+struct TickCost : NetworkServiceManagerSharedTimer::Listener
+{
+    void tick() override
+    {
+        const auto now = coreTimeOfThisThread();
+
+        if (previous.has_value())
+            longest = std::max (longest.load(), now - *previous);
+
+        previous = now;
+    }
+
+    std::optional<std::chrono::nanoseconds> previous;
+    std::atomic<std::chrono::nanoseconds> longest {};
+};
 
 /** A node on a port of its own, and forged peers that ping it over loopback, each with a description of its own. */
 class PingedNode
@@ -598,33 +649,10 @@ TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCo
 {
     constexpr int mostPeers = 256, groupsEach = 8;
 
-    // Ticked after the manager on the shared thread, so that the longest interval holds the costliest of its ticks.
-    struct TickCost : NetworkServiceManagerSharedTimer::Listener
-    {
-        void tick() override
-        {
-            const auto now = coreTimeOfThisThread();
-
-            if (previous.has_value())
-                longest = std::max (longest.load(), now - *previous);
-
-            previous = now;
-        }
-
-        std::optional<std::chrono::nanoseconds> previous;
-        std::atomic<std::chrono::nanoseconds> longest {};
-    };
-
     proto::state::ServiceDiscoveryV2 state;
 
-    {
-        Node saved (describe ("saved", 1), testSettings(), false);
-
-        for (int number = 0; number < mostPeers; ++number)
-            saved->addOrRefreshEntity (peerWithGroups (number, groupsEach));
-
-        state = saved->getState();
-    }
+    for (int number = 0; number < mostPeers; ++number)
+        addWhole (state, peerWithGroups (number, groupsEach));
 
     // Without listeners, as in the plug-in, so that only the manager's own work counts.
     auto description = describe ("restored", 1);
@@ -869,31 +897,12 @@ TEST (NetworkServiceManager, HoldsLittleForTheBeaconsThatWaitForABatchAndHearsAP
 
 TEST (NetworkServiceManager, HoldsNoMoreThanItsBoundForAFullTableOfPeersInAsManyGroupsAsTheyMayBring)
 {
-    // Each peer in groups of its own, which the manager keeps a copy of, and as many as a description may bring.
-    const auto peerInGroups = [] (int number)
-    {
-        const HashedString uuid ("peer " + std::to_string (number));
-        auto peer = describe (uuid.text, uuid.hash);
-        auto fitting = peer;
-
-        for (std::uint64_t group = 1;; ++group)
-        {
-            Group empty (Identity (HashedString ("", uuid.hash + group)));
-            peer.groups[empty.uuidHash] = empty;
-
-            if (! readWithinBound (peer.toProto()).has_value())
-                return fitting;
-
-            fitting = peer;
-        }
-    };
-
     Node node (describe ("node", 1), testSettings(), false);
     node->removeListener (&node);
     std::vector<EntityDescription> peers;
 
     for (int number = 0; number < (int) NetworkServiceManager::maxKnownPeers; ++number)
-        peers.push_back (*readWithinBound (peerInGroups (number).toProto()));
+        peers.push_back (peerInAsManyGroupsAsItMayBring (number));
 
     const auto heapBefore = test::liveHeapBytes();
 
@@ -999,6 +1008,180 @@ TEST (NetworkServiceManager, HoldsForAPeerWhatItsLatestDescriptionHoldsWhateverI
 
     for (const auto& [name, heardInAll, heardLast] : cases)
         EXPECT_LT (heapHeldAfterHearing (heardInAll), heapHeldAfterHearing (heardLast) * 1.25 + 64 * 1024) << name;
+}
+
+//==============================================================================
+/** A ping or a Bye from the sender, in its datagrams. */
+std::vector<Bytes> beaconFrom (const EntityDescription& sender, bool isBye, std::uint16_t sequence = 0)
+{
+    proto::ipc::Beacon beacon;
+    stampBeaconHeader (*beacon.mutable_header());
+    *beacon.mutable_header()->mutable_src() = sender.toProto();
+
+    if (isBye)
+        beacon.mutable_bye();
+    else
+        beacon.mutable_ping();
+
+    const auto text = beacon.SerializeAsString();
+    return cut (Bytes (text.begin(), text.end()), sequence);
+}
+
+TEST (NetworkServiceManager, KnowsItsPeerAndSavesQuicklyWhileAForgedPeerComesAndGoesBesideAFullTableOfCostlyOnes)
+{
+    using namespace std::chrono;
+    // As many as leave room for the two instances and the one that comes and goes.
+    constexpr auto numForged = NetworkServiceManager::maxKnownPeers - 2;
+    constexpr int pairsPerSecond = 2'000;
+    constexpr auto churnDuration = 5s;
+    // The sanitizers make each allocation cost several times as much, and a save makes thousands.
+    constexpr auto longestSaveAllowed = isSanitized ? 250ms : 50ms;
+
+    // A batch of a flood of a tenth of a second, applied at the cost of each beacon's own entries. Were each Bye to
+    // cost the whole table, a batch would take seconds.
+    constexpr auto costliestTickAllowed = 250ms;
+
+    // What an instance forgets, which a check now and then could miss between a batch and the next.
+    struct Forgetting : ServiceDiscovery::Listener
+    {
+        void entityRemoved (const EntityDescription& peer) override
+        {
+            if (peer.uuid == "first" || peer.uuid == "second")
+                ++numTimesTheOther;
+            else if (peer.uuid != "churner")
+                ++numForged;
+        }
+
+        std::atomic<int> numTimesTheOther { 0 }, numForged { 0 };
+    } firstForgets, secondForgets;
+
+    // Pinging once a second, as in the plug-in.
+    const DiscoverySettings settings { .port = testSettings().port };
+    Node first (describe ("first", 1), settings), second (describe ("second", 2), settings);
+
+    // As in the plug-in, where nobody listens but to this.
+    for (auto* node : { &first, &second })
+        node->manager.removeListener (node);
+
+    const auto knowEachOther = [&] {
+        return first->findEntity (second.description).has_value() && second->findEntity (first.description).has_value();
+    };
+
+    ASSERT_TRUE (waitUntil (knowEachOther));
+
+    // Each in as many groups of its own as it may bring, pinging once a second.
+    std::vector<Bytes> forgedPings;
+    std::vector<EntityDescription> forged;
+
+    for (int number = 0; number < (int) numForged; ++number)
+    {
+        forged.push_back (peerInAsManyGroupsAsItMayBring (number));
+        const auto text = [&]
+        {
+            proto::ipc::Beacon beacon;
+            stampBeaconHeader (*beacon.mutable_header());
+            *beacon.mutable_header()->mutable_src() = forged.back().toProto();
+            beacon.mutable_ping();
+            return beacon.SerializeAsString();
+        }();
+        forgedPings.emplace_back (text.begin(), text.end());
+    }
+
+    const auto knowTheTable = [&]
+    {
+        return std::ranges::all_of (
+            forged, [&] (const auto& peer)
+            { return first->findEntity (peer).has_value() && second->findEntity (peer).has_value(); });
+    };
+
+    const std::jthread table (
+        [&] (std::stop_token stop)
+        {
+            RawSender sender;
+            const auto interval = nanoseconds (1s) / numForged;
+            const auto start = steady_clock::now();
+
+            for (std::size_t number = 0; ! stop.stop_requested(); ++number)
+            {
+                for (const auto& datagram : cut (forgedPings[number % numForged], (std::uint16_t) number))
+                    sender.send (datagram);
+
+                std::this_thread::sleep_until (start + (number + 1) * interval);
+            }
+        });
+
+    ASSERT_TRUE (waitUntil (knowTheTable));
+    first->addListener (&firstForgets);
+    second->addListener (&secondForgets);
+
+    const auto churner = describe ("churner", 3);
+    nanoseconds longestSave {};
+    int numTimesApart = 0;
+
+    // As a host saves, while the instances are watched.
+    const auto watchFor = [&] (nanoseconds duration)
+    {
+        auto nextSave = steady_clock::now();
+
+        for (const auto end = steady_clock::now() + duration; steady_clock::now() < end;
+             std::this_thread::sleep_for (2ms))
+        {
+            numTimesApart += knowEachOther() ? 0 : 1;
+
+            if (steady_clock::now() < nextSave)
+                continue;
+
+            for (auto* node : { &first, &second })
+            {
+                // The host's save ends when the state is written, not when it is freed.
+                std::optional<proto::state::ServiceDiscoveryV2> state;
+                longestSave = std::max (longestSave, timeTakenBy ([&] { state = (*node)->getState(); }));
+            }
+
+            nextSave = steady_clock::now() + 50ms;
+        }
+    };
+
+    juce::SharedResourcePointer<NetworkServiceManagerSharedTimer> timer;
+    std::optional<TickCost> tickCost;
+    timer->addListener (tickCost.emplace());
+
+    {
+        const std::jthread churn (
+            [&, ping = beaconFrom (churner, false).at (0),
+             bye = beaconFrom (churner, true).at (0)] (std::stop_token stop)
+            {
+                RawSender sender;
+                const auto interval = nanoseconds (1s) / pairsPerSecond;
+                const auto start = steady_clock::now();
+
+                for (int number = 1; ! stop.stop_requested(); ++number)
+                {
+                    sender.send (ping);
+                    sender.send (bye);
+                    std::this_thread::sleep_until (start + number * interval);
+                }
+            });
+
+        watchFor (churnDuration);
+    }
+
+    // Until what was sent has been heard, and then for longer than a peer may be silent.
+    EXPECT_TRUE (waitUntil ([&] { return ! first->findEntity (churner) && ! second->findEntity (churner); }));
+    watchFor (4s);
+    timer->removeListener (*tickCost);
+
+    // Neither forgot the other, nor any of the table, which stayed full throughout.
+    EXPECT_EQ (numTimesApart, 0);
+
+    for (const auto* forgets : { &firstForgets, &secondForgets })
+        EXPECT_EQ (forgets->numTimesTheOther + forgets->numForged, 0)
+            << forgets->numTimesTheOther << " times the other, and " << forgets->numForged << " forged peers";
+
+    EXPECT_TRUE (knowTheTable());
+    EXPECT_LT (tickCost->longest.load(), costliestTickAllowed)
+        << duration_cast<microseconds> (tickCost->longest.load()).count() << " us";
+    EXPECT_LT (longestSave, longestSaveAllowed) << duration_cast<microseconds> (longestSave).count() << " us";
 }
 
 //==============================================================================
@@ -1617,6 +1800,94 @@ TEST (DiscoveryState, MakesTheBestOfAnInconsistentState)
     node->restoreState ({});
     EXPECT_FALSE (node->isMemberOfGroup (drums));
     EXPECT_EQ (node->getState().ByteSizeLong(), 0u);
+}
+
+TEST (DiscoveryState, HoldsUnderAMegabyteOfPeersWhateverTheyDescribeKeepingThoseHeardMostLately)
+{
+    constexpr std::size_t mostBytes = 1000 * 1000;
+    constexpr auto numPeers = (int) NetworkServiceManager::maxKnownPeers;
+
+    const auto ours = [] (int number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        auto peer = describe (uuid.text, uuid.hash);
+        peer.setProperty ("track", std::string ("Kick"));
+        return peer;
+    };
+
+    // As long a text as a description may hold.
+    const auto withALongText = [] (int number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        auto peer = describe (uuid.text, uuid.hash);
+
+        for (auto length = maxDescriptionBytes;; length -= 256)
+        {
+            peer.setProperty ("padding", std::string (length, 'p'));
+
+            if (auto read = readWithinBound (peer.toProto()))
+                return *read;
+        }
+    };
+
+    const std::tuple<std::string, std::function<EntityDescription (int)>, bool> cases[] {
+        { "ours", ours, true },
+        { "in as many groups as they may bring", peerInAsManyGroupsAsItMayBring, false },
+        { "with as long a text as they may bring", withALongText, false },
+    };
+
+    for (const auto& [name, makePeer, fitsWhole] : cases)
+    {
+        Node node (describe ("node", 1), testSettings(), false);
+        node->removeListener (&node);
+
+        // All of them, as a save held them before.
+        proto::state::ServiceDiscoveryV2 whole;
+
+        for (int number = 0; number < numPeers; ++number)
+        {
+            const auto peer = makePeer (number);
+            node->addOrRefreshEntity (peer);
+            addWhole (whole, peer);
+        }
+
+        // Written, and as the message holds it.
+        const auto heapBefore = test::liveHeapBytes();
+        const auto state = node->getState();
+        EXPECT_LT (test::liveHeapBytes() - heapBefore, mostBytes) << name;
+        EXPECT_LT (state.ByteSizeLong(), mostBytes) << name;
+
+        std::set<std::uint64_t> saved;
+
+        for (const auto& peer : state.known_peers())
+            saved.insert (peer.identity().uuid_hash());
+
+        auto earliestSaved = Timestamp::max(), latestLeftOut = Timestamp::min();
+
+        for (const auto& peer : node->getKnownEntities())
+        {
+            if (saved.contains (peer.uuidHash))
+                earliestSaved = std::min (earliestSaved, peer.timestamp);
+            else
+                latestLeftOut = std::max (latestLeftOut, peer.timestamp);
+        }
+
+        EXPECT_LE (latestLeftOut, earliestSaved) << name;
+        EXPECT_EQ (saved.size() == (size_t) numPeers, fitsWhole) << name << ": " << saved.size() << " saved";
+
+        // Restored, the peers saved come back in their groups.
+        Node restored (describe ("restored", 5), testSettings(), false);
+        restored->restoreState (state);
+        const auto latest = makePeer (numPeers - 1);
+
+        EXPECT_EQ (restored->getKnownEntities().size(), saved.size()) << name;
+        EXPECT_EQ (restored->getGroupsOfEntity (latest).size(), latest.groups.size()) << name;
+
+        // What was saved before restores whole, and is saved within the bound again.
+        restored->restoreState (whole);
+        EXPECT_EQ (restored->getKnownEntities().size(), (size_t) numPeers) << name;
+        EXPECT_LT (restored->getState().ByteSizeLong(), mostBytes) << name;
+    }
 }
 
 TEST (DiscoveryEventQueue, KeepsTheOldestEventsWhenFull)
