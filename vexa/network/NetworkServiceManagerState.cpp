@@ -261,12 +261,24 @@ void NetworkServiceManager::restoreTables (const State& state,
 void NetworkServiceManager::restoreOwnGroups()
 {
     const juce::ScopedWriteLock lock (descriptionLock);
-    ownDescription.groups.clear();
+    const auto held = std::exchange (ownDescription.groups, {});
     ownDescription.leaderships.clear();
 
     for (const auto& [group, member] : groupIndex)
-        if (member == ownDescription.uuidHash)
-            ownDescription.groups.try_emplace (group, knownGroups[group]);
+    {
+        if (member != ownDescription.uuidHash || ownDescription.groups.contains (group))
+            continue;
+
+        // The known group is the leader's copy, which our membership may have declined, as no peer would know us with
+        // it. Then it keeps the copy that it held.
+        const auto& known = knownGroups[group];
+
+        if (! changeOwnDescriptionWithinBound ([&] (EntityDescription& own) { own.groups.try_emplace (group, known); }))
+        {
+            const auto kept = held.find (group);
+            ownDescription.groups.try_emplace (group, kept != held.end() ? kept->second : known);
+        }
+    }
 
     for (const auto& [group, recorded] : leadershipTable)
         if (recorded.leader == ownDescription.uuidHash)

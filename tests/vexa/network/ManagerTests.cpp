@@ -1596,6 +1596,13 @@ TEST (Groups, RefuseChangesOfTheirOwnThatPeersWouldNotTakeInAndStayKnownToEachOt
         EXPECT_TRUE (node->manager.getOwnDescription().toProto().SerializeAsString() == before) << index++;
     }
 
+    // A group whose name fits, but not once the newcomer holds it again as its leader, which it would come to be.
+    Node newcomer (describe ("newcomer", 3));
+    const auto longNamed = makeGroup (std::string (17'000, 'l'));
+    newcomer->joinGroup (longNamed);
+    EXPECT_FALSE (newcomer->isMemberOfGroup (longNamed));
+    EXPECT_EQ (numErrors (newcomer), 1);
+
     // Past the silence after which a peer is forgotten.
     test::runMessageLoopFor (3500ms);
     EXPECT_EQ (a.log.count ("removed b") + b.log.count ("removed a"), 0);
@@ -1655,6 +1662,40 @@ TEST (Groups, StayKnownToEachOtherWhateverForgedLeadersPutInTheirGroup)
     forgers.clear();
     EXPECT_NE (waitForLeader (members, drums), nullptr);
     EXPECT_EQ (victim.log.count ("removed friend") + friendly.log.count ("removed victim"), 0);
+}
+
+TEST (Groups, LeaveAMemberItsOwnCopyWhereTheLeadersWouldMakeItUnknownToItsPeersAlsoOnceRestored)
+{
+    auto kit = drums;
+    kit.setProperty ("kit", std::string (22'500, 'k'));
+    const auto leader = memberOf (drums, describe ("leader", 2), Ticks (1));
+    const auto withKit = readWithinBound (memberOf (kit, leader, Ticks (1)).toProto());
+    ASSERT_TRUE (withKit.has_value());
+
+    // A member whose description holds more than its leader's does, which joins once it has heard the leader.
+    Node node (describe ("node", 1));
+    node->removeListener (&node);
+    node->setProperty ("track", textOf (4'000, 't'), false);
+    node->addOrRefreshEntity (leader);
+    node->joinGroup (drums);
+    const auto held = node->getOwnDescription().groups.at (drums.uuidHash);
+
+    // The leader's copy with the kit, which the leader can describe and the member cannot: heard first as a change
+    // of the leader's description, then unchanged, as its later pings bring it.
+    for (int ping = 0; ping < 2; ++ping)
+        node->addOrRefreshEntity (*withKit);
+
+    ASSERT_EQ (node.leaderOf (drums), "leader");
+    EXPECT_EQ (node->findGroupByHash (HashedString ("drums")), kit);
+    EXPECT_EQ (node->getOwnDescription().groups.at (drums.uuidHash), held);
+
+    node->stopBeaconAndDiscovery();
+    node->restoreState (node->getState());
+
+    const auto restored = node->getOwnDescription();
+    EXPECT_TRUE (readWithinBound (restored.toProto()).has_value()) << bytesCountedByPeers (restored);
+    EXPECT_EQ (restored.groups.at (drums.uuidHash), held);
+    EXPECT_EQ (node->findGroupByHash (HashedString ("drums")), kit);
 }
 
 TEST (Groups, ListNoMemberAsLeaderOnceItHasGivenWay)
