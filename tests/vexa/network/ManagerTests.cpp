@@ -1116,7 +1116,14 @@ TEST (NetworkServiceManager, KnowsItsPeerAndSavesQuicklyWhileAForgedPeerComesAnd
     first->addListener (&firstForgets);
     second->addListener (&secondForgets);
 
-    const auto churner = describe ("churner", 3);
+    // Leading groups of its own, which go with it: each Bye that started elections for them would make each instance
+    // send as many beacons, which every instance then hears, and the queues would drop the pings of the table.
+    auto churner = describe ("churner", 3);
+
+    for (int number = 0; number < 10; ++number)
+        churner = memberOf (makeGroup ("churned " + std::to_string (number)), churner, Ticks (1));
+
+    ASSERT_EQ (beaconFrom (churner, true).size(), 1u);
     nanoseconds longestSave {};
     int numTimesApart = 0;
 
