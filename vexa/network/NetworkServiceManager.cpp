@@ -422,11 +422,16 @@ void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)
     if (known == knownEntities.end())
         return;
 
-    // Before the groups that went with it are forgotten, so that other members hear of their elections.
-    for (const auto& group : getGroupsLedBy (known->second))
-        startElection (group);
-
+    const auto led = getGroupsLedBy (known->second);
     forgetPeer (known);
+
+    // Only where a member is left: a group that went with it has nobody we know to lead it, and any members that we
+    // do not know heard the Bye too. Any program can say Bye for a peer that leads many groups of its own, and each
+    // instance in every host would send an Elect for each, which all of them then hear.
+    for (const auto& group : led)
+        if (knownGroups.contains (group.uuidHash))
+            startElection (group);
+
     callListeners (&Listener::entityRemoved, peer);
 }
 

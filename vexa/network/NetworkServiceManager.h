@@ -56,11 +56,12 @@ public:
     static constexpr std::size_t maxBytesHeldForPeers =
         maxKnownPeers * maxDescriptionBytes + KnownSenders::maxBytes + ReassemblyTable::maxPartialBytes;
 
-    /** The most bytes that a saved state of the tables takes, written or as a message on the heap. A full table of
-        peers like ours takes some 250 KB and fits whole; peers that describe more leave room for those heard most
-        lately.
+    /** The most bytes that a saved state of the tables takes, written or as its messages count what they hold on the
+        heap. The allocator adds up to two fifths to the latter for messages made of many small parts, and the state
+        still holds under a megabyte. A full table of peers like ours takes some 250 KB and fits whole; peers that
+        describe more leave room for those heard most lately.
     */
-    static constexpr std::size_t maxSavedStateBytes = 768 * 1024;
+    static constexpr std::size_t maxSavedStateBytes = 640 * 1024;
 
     /** Does not start discovery.
         @param knownPeers  entities to know from the start, which expire like any other

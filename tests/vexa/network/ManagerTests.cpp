@@ -671,8 +671,10 @@ TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCo
 
     ASSERT_TRUE (waitUntil ([&] { return manager.getKnownEntities().empty(); }));
     timer->removeListener (*tickCost);
-    // Both are a pass over the table. Were each removal to rebuild the index, expiry would take a hundred times longer.
-    EXPECT_LT (tickCost->longest.load(), restoring * 2);
+    // Both are a pass or two over the table: the restored index is rebuilt once, with the first removal, and each
+    // removal then costs its own entries. Expiry takes one to three times as long as the restore, and were each
+    // removal to rebuild the index, some fifty times.
+    EXPECT_LT (tickCost->longest.load(), restoring * 10);
 }
 
 TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsANewcomerAfterIt)
@@ -1114,7 +1116,14 @@ TEST (NetworkServiceManager, KnowsItsPeerAndSavesQuicklyWhileAForgedPeerComesAnd
     first->addListener (&firstForgets);
     second->addListener (&secondForgets);
 
-    const auto churner = describe ("churner", 3);
+    // Leading groups of its own, which go with it: each Bye that started elections for them would make each instance
+    // send as many beacons, which every instance then hears, and the queues would drop the pings of the table.
+    auto churner = describe ("churner", 3);
+
+    for (int number = 0; number < 10; ++number)
+        churner = memberOf (makeGroup ("churned " + std::to_string (number)), churner, Ticks (1));
+
+    ASSERT_EQ (beaconFrom (churner, true).size(), 1u);
     nanoseconds longestSave {};
     int numTimesApart = 0;
 
@@ -1871,10 +1880,39 @@ TEST (DiscoveryState, HoldsUnderAMegabyteOfPeersWhateverTheyDescribeKeepingThose
         }
     };
 
+    // Groups that all of them share and claim to lead, each with a few short properties: a small message, and so many
+    // small blocks on the heap, for each group that a peer brings.
+    std::vector<Group> shared;
+
+    for (auto claimingAll = describe ("claiming", 1); readWithinBound (claimingAll.toProto()).has_value();)
+    {
+        auto group = makeGroup ("shared " + std::to_string (shared.size()));
+
+        for (const auto* name : { "a", "b", "c", "d" })
+            group.setProperty (name, std::string ("v"));
+
+        claimingAll = memberOf (group, claimingAll, Ticks (1));
+        shared.push_back (group);
+    }
+
+    shared.pop_back();
+
+    const auto leadingSharedGroups = [&] (int number)
+    {
+        const HashedString uuid ("peer " + std::to_string (number));
+        auto peer = describe (uuid.text, uuid.hash);
+
+        for (const auto& group : shared)
+            peer = memberOf (group, peer, Ticks (number + 1));
+
+        return *readWithinBound (peer.toProto());
+    };
+
     const std::tuple<std::string, std::function<EntityDescription (int)>, bool> cases[] {
         { "ours", ours, true },
         { "in as many groups as they may bring", peerInAsManyGroupsAsItMayBring, false },
         { "with as long a text as they may bring", withALongText, false },
+        { "leading as many groups with properties as they may share", leadingSharedGroups, false },
     };
 
     for (const auto& [name, makePeer, fitsWhole] : cases)
