@@ -1034,7 +1034,9 @@ TEST (NetworkServiceManager, KnowsItsPeerAndSavesQuicklyWhileAForgedPeerComesAnd
     using namespace std::chrono;
     // As many as leave room for the two instances and the one that comes and goes.
     constexpr auto numForged = NetworkServiceManager::maxKnownPeers - 2;
-    constexpr int pairsPerSecond = 2'000;
+    // The sanitizers make each beacon cost several times as much, so the churner goes slower there, as a busy machine
+    // would otherwise drop the pings of the table from the queue and let its peers fall silent.
+    constexpr int pairsPerSecond = isSanitized ? 500 : 2'000;
     constexpr auto churnDuration = 5s;
     // The sanitizers make each allocation cost several times as much, and a save makes thousands.
     constexpr auto longestSaveAllowed = isSanitized ? 250ms : 50ms;
