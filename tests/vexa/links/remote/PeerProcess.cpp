@@ -26,7 +26,17 @@ PeerProcess::PeerProcess (std::string processorAddress)
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_adddup2 (&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, ends[1], STDOUT_FILENO);
-    const auto error = posix_spawn (&process, program.c_str(), &actions, nullptr, arguments, environ);
+
+    // A process group of its own, which this process ties to the session. The kernel hangs up a group that holds a
+    // stopped process once nothing ties it to its session, so in ours a peer that a test has stopped would end as soon
+    // as whatever started the tests left before they did.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup (&attributes, 0);
+
+    const auto error = posix_spawn (&process, program.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
     close (ends[1]);
 
