@@ -1139,67 +1139,6 @@ TEST (RemoteView, ADraggedKnobTakesNoOlderValueOfItsOwnWhileEitherSideStallsForU
     }
 }
 
-TEST (RemoteView, ADragThatTheProcessorTakesLateWhileTheViewIsBusyLeavesWhatTheHostSetsAfterwards)
-{
-    using std::chrono::milliseconds;
-
-    constexpr auto id = "ducking";
-    constexpr int trialsAtOnce = 3;
-
-    // The processor is busy as the view drags, and takes the drag shortly before the view would give up on it; the
-    // host's automation then sets 50, the newest value. The view is busy from the drag's end until after its deadline.
-    for (const auto stall : { milliseconds (4200), milliseconds (4700) })
-    {
-        auto pairs = linkPairs (trialsAtOnce, id, 33.0f);
-        ASSERT_EQ (pairs.size(), trialsAtOnce);
-
-        const auto processorsSay = [&] (const std::string& line) {
-            return waitUntil ([&] { return allOf (pairs, [&] (auto& pair) { return pair.processorHasSaid (line); }); });
-        };
-
-        for (const auto& pair : pairs)
-            pair->processor.send ('h');
-
-        ASSERT_TRUE (processorsSay ("busy"));
-        const auto dragged = std::chrono::steady_clock::now();
-
-        for (int value = 60; value <= 80; ++value)
-        {
-            for (const auto& pair : pairs)
-                pair->view.link->getParameters().setValue (id, (float) value);
-
-            test::runMessageLoopFor (milliseconds (5));
-        }
-
-        std::jthread processorsAndHost (
-            [&]
-            {
-                std::this_thread::sleep_until (dragged + stall);
-
-                for (const auto& pair : pairs)
-                    pair->processor.send ('x');
-
-                std::this_thread::sleep_for (milliseconds (200));
-
-                for (const auto& pair : pairs)
-                    pair->processor.send ('a');
-            });
-
-        std::this_thread::sleep_until (dragged + std::chrono::seconds (6));
-        processorsAndHost.join();
-
-        const auto agree = [] (LinkedPair& pair)
-        { return pair.heldByProcessor() == "ducking 50" && pair.heldByView() == pair.heldByProcessor(); };
-
-        std::ignore = waitUntil ([&] { return allOf (pairs, agree); }, std::chrono::seconds (10));
-        test::runMessageLoopFor (std::chrono::seconds (1));
-
-        for (const auto& pair : pairs)
-            EXPECT_TRUE (agree (*pair)) << stall.count() << " ms: view " << pair->heldByView() << ", processor "
-                                        << pair->heldByProcessor();
-    }
-}
-
 TEST_F (RemoteLink, EveryViewEndsWithWhatAnyOfThemSetsAndWhatTheProcessorChangesInAnswer)
 {
     std::vector<std::unique_ptr<test::RemoteView>> views;

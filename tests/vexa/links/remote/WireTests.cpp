@@ -867,9 +867,9 @@ TEST_F (Wire, AViewIsAnsweredEarlyOnlyOnceItHasHadASecondToReadTheValueSentBefor
 
     // The view reads the value that the processor sends back, but never answers it. So the answer to its own can only
     // come early, a second before it would give up, and not before it has had a second to read that value; one that
-    // gives it less is answered half a second before it would give up, rather than made to send its value again.
+    // gives it less has to give up.
     for (const auto& [patience, status, notBefore] :
-         { Case { milliseconds (900), StatusCode::OK, milliseconds (400) },
+         { Case { milliseconds (900), StatusCode::DEADLINE_EXCEEDED, milliseconds (900) },
            Case { milliseconds (1500), StatusCode::OK, milliseconds (1000) },
            Case { milliseconds (3000), StatusCode::OK, milliseconds (1900) } })
     {

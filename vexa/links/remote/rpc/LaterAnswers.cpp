@@ -13,9 +13,6 @@ constexpr std::chrono::seconds marginBeforeTheCallerGivesUp { 1 };
 
 // Enough for a caller that is not stalled to have read what was sent before the answer.
 constexpr std::chrono::seconds patienceWithTheCaller { 1 };
-
-// Enough for a poll of the server and the answer's way back on a busy machine, if less than the margin above.
-constexpr std::chrono::milliseconds latestMarginBeforeTheCallerGivesUp { 500 };
 } // namespace
 
 void LaterAnswers::handle (Call& call, const std::function<grpc::Status()>& handler)
@@ -47,15 +44,13 @@ LaterAnswers::Answer LaterAnswers::putOffTheAnswer()
         const std::scoped_lock lock (mutex);
 
         // A caller that still reads what it is sent would take the values that come after an early answer for newer
-        // ones. So this answers early only one that has not read them in good time. But a caller that gives up makes
-        // the call again, and what it sends again would take the place of anything set here since this call, so the
-        // answer still has to reach it in time.
+        // ones. So this answers early only one that has not read them in good time; a handler that comes too late for
+        // that leaves the caller to give up and make the call again.
         const auto givesUpAt = callBeingHandled->callerGivesUpAt();
         const auto answerBy = givesUpAt == std::chrono::system_clock::time_point::max()
                                   ? givesUpAt
                                   : std::max (givesUpAt - marginBeforeTheCallerGivesUp,
-                                              std::min (std::chrono::system_clock::now() + patienceWithTheCaller,
-                                                        givesUpAt - latestMarginBeforeTheCallerGivesUp));
+                                              std::chrono::system_clock::now() + patienceWithTheCaller);
         waiting.emplace (numberBeingHandled, Waiting { callBeingHandled, answerBy });
     }
 
