@@ -39,13 +39,10 @@ public:
 
     CompletionQueuesWithHandlerTimer() { timer.start (pollIntervalMs); }
 
-    void addQueue (QueuePointer queue,
-                   CallSorter& sorter,
-                   LaterAnswers& laterAnswers,
-                   const std::vector<EndpointService*>& services)
+    void addQueue (QueuePointer queue, CallSorter& sorter, LaterAnswers& laterAnswers)
     {
         const std::scoped_lock lock (mutex);
-        queues.push_back ({ std::move (queue), &sorter, &laterAnswers, &services });
+        queues.push_back ({ std::move (queue), &sorter, &laterAnswers });
     }
 
     QueuePointer removeQueue (const grpc::ServerCompletionQueue* queue)
@@ -65,7 +62,6 @@ private:
         QueuePointer queue;
         CallSorter* sorter;
         LaterAnswers* laterAnswers;
-        const std::vector<EndpointService*>* services;
     };
 
     void timerCallback()
@@ -74,14 +70,10 @@ private:
 
         // A handler may add or remove other servers. A queue that is passed over then has its turn with the next tick.
         for (std::size_t i = 0; i < queues.size(); ++i)
-            poll (*queues[i].queue, *queues[i].sorter, *queues[i].laterAnswers, *queues[i].services);
+            poll (*queues[i].queue, *queues[i].sorter, *queues[i].laterAnswers);
     }
 
-    // Of the server that it polls, which its handlers do not destroy, so not of the entry, which they may move.
-    static void poll (grpc::ServerCompletionQueue& queue,
-                      CallSorter& sorter,
-                      LaterAnswers& laterAnswers,
-                      const std::vector<EndpointService*>& services)
+    static void poll (grpc::ServerCompletionQueue& queue, CallSorter& sorter, LaterAnswers& laterAnswers)
     {
         void* tag = nullptr;
         bool succeeded = false;
@@ -91,9 +83,6 @@ private:
 
         sorter.pollFinished();
         laterAnswers.answerThoseAboutToBeGivenUp();
-
-        for (auto* service : services)
-            service->pollFinished();
     }
 
     std::recursive_mutex mutex;
@@ -102,8 +91,7 @@ private:
 };
 
 //==============================================================================
-GrpcServerHolder::GrpcServerHolder (const std::string& address, std::initializer_list<EndpointService*> servicesToServe)
-    : services (servicesToServe)
+GrpcServerHolder::GrpcServerHolder (const std::string& address, std::initializer_list<EndpointService*> services)
 {
     grpc::ServerBuilder builder;
 
@@ -137,7 +125,7 @@ GrpcServerHolder::GrpcServerHolder (const std::string& address, std::initializer
         service->enqueueFirstJob();
     }
 
-    poller->addQueue (std::move (newQueue), callSorter, *laterAnswers, services);
+    poller->addQueue (std::move (newQueue), callSorter, *laterAnswers);
 }
 
 GrpcServerHolder::~GrpcServerHolder()

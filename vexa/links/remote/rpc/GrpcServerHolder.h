@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace vexa::network
 {
@@ -35,7 +34,6 @@ private:
     void shutDown (std::unique_ptr<grpc::ServerCompletionQueue> ownedQueue);
 
     const juce::SharedResourcePointer<CompletionQueuesWithHandlerTimer> poller;
-    const std::vector<EndpointService*> services;
     grpc::ServerCompletionQueue* queue = nullptr;
     CallSorter callSorter;
     const std::shared_ptr<LaterAnswers> laterAnswers = std::make_shared<LaterAnswers>();

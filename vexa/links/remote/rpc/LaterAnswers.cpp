@@ -2,17 +2,12 @@
 
 #include <grpcpp/support/status.h>
 
-#include <algorithm>
-
 namespace vexa::network
 {
 namespace
 {
 // Enough for a poll of the server and the answer's way back.
 constexpr std::chrono::seconds marginBeforeTheCallerGivesUp { 1 };
-
-// Enough for a caller that is not stalled to have read what was sent before the answer.
-constexpr std::chrono::seconds patienceWithTheCaller { 1 };
 } // namespace
 
 void LaterAnswers::handle (Call& call, const std::function<grpc::Status()>& handler)
@@ -42,15 +37,10 @@ LaterAnswers::Answer LaterAnswers::putOffTheAnswer()
 
     {
         const std::scoped_lock lock (mutex);
-
-        // A caller that still reads what it is sent would take the values that come after an early answer for newer
-        // ones. So this answers early only one that has not read them in good time; a handler that comes too late for
-        // that leaves the caller to give up and make the call again.
         const auto givesUpAt = callBeingHandled->callerGivesUpAt();
         const auto answerBy = givesUpAt == std::chrono::system_clock::time_point::max()
                                   ? givesUpAt
-                                  : std::max (givesUpAt - marginBeforeTheCallerGivesUp,
-                                              std::chrono::system_clock::now() + patienceWithTheCaller);
+                                  : givesUpAt - marginBeforeTheCallerGivesUp;
         waiting.emplace (numberBeingHandled, Waiting { callBeingHandled, answerBy });
     }
 
