@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -1006,6 +1007,196 @@ TEST (RemoteView, ADraggedKnobNeverGoesBackToAnOlderValueOfItsOwn)
         EXPECT_THAT (wentBack, testing::IsEmpty())
             << drag.name << ": " << wentBack.size() << " of the " << taken.size() << " values taken went back";
         EXPECT_EQ (taken.size(), (std::size_t) numValues) << drag.name;
+    }
+}
+
+/** The values of that parameter that a peer printing these lines took after it had taken a higher one. */
+std::vector<float> valuesThatWentBack (const std::vector<std::string>& lines, std::string_view id)
+{
+    std::vector<float> wentBack;
+    std::optional<float> highest;
+
+    for (const auto& line : lines)
+    {
+        if (! line.starts_with (std::string (id) + " "))
+            continue;
+
+        const auto value = std::stof (line.substr (id.size() + 1));
+
+        if (highest.has_value() && value <= *highest)
+            wentBack.push_back (value);
+
+        highest = std::max (value, highest.value_or (value));
+    }
+
+    return wentBack;
+}
+
+TEST (RemoteView, ADraggedKnobTakesNoOlderValueOfItsOwnWhileEitherSideStallsForUpToTheCallsDeadline)
+{
+    using std::chrono::milliseconds;
+
+    enum class Stalled
+    {
+        processorBusy,
+        processorStopped,
+        view
+    };
+
+    struct Stall
+    {
+        Stalled who;
+        milliseconds duration;
+    };
+
+    // A processor stalls as the drag ends, before it has handled the last values, and wakes with them shortly before
+    // the view would give up on them; a view stalls halfway. Processors stalled as long are stalled side by side.
+    const std::vector<std::vector<Stall>> batches {
+        { { Stalled::processorBusy, milliseconds (4000) }, { Stalled::processorStopped, milliseconds (4000) } },
+        { { Stalled::processorBusy, milliseconds (4500) }, { Stalled::processorStopped, milliseconds (4500) } },
+        { { Stalled::processorBusy, milliseconds (4900) }, { Stalled::processorStopped, milliseconds (4900) } },
+        { { Stalled::view, milliseconds (4500) } },
+    };
+    constexpr int trials = 5;
+    constexpr int numValues = 200;
+    constexpr auto id = "upper_frequency";
+
+    const auto describeStall = [] (const Stall& stall)
+    {
+        const char* names[] { "the processor busy", "the processor stopped", "the view busy" };
+        return std::string (names[(int) stall.who]) + " for " + std::to_string (stall.duration.count()) + " ms";
+    };
+
+    for (const auto& batch : batches)
+    {
+        auto pairs = linkPairs ((int) batch.size() * trials, id, 1000.0f);
+        ASSERT_EQ (pairs.size(), batch.size() * trials);
+
+        const auto stallOf = [&] (std::size_t pair) -> const Stall& { return batch[pair / trials]; };
+        std::vector<std::unique_ptr<test::ParameterLog>> heardByViews;
+
+        for (const auto& pair : pairs)
+            heardByViews.push_back (std::make_unique<test::ParameterLog> (pair->view.link->getParameters()));
+
+        const auto forEachPair = [&] (const std::function<void (LinkedPair&, const Stall&)>& action)
+        {
+            for (std::size_t i = 0; i < pairs.size(); ++i)
+                action (*pairs[i], stallOf (i));
+        };
+
+        std::minstd_rand random (42);
+        forEachPair ([&] (auto& pair, auto&)
+                     { pair.view.link->getParameters().notifyGesture (id, ParameterGestureHint::startOfGesture); });
+
+        for (int i = 1; i <= numValues; ++i)
+        {
+            forEachPair ([&] (auto& pair, auto&)
+                         { pair.view.link->getParameters().setValue (id, (float) (1000 + i)); });
+
+            if (i == numValues / 2 && batch.front().who == Stalled::view)
+                std::this_thread::sleep_for (batch.front().duration);
+
+            test::runMessageLoopFor (milliseconds (random() % 30));
+        }
+
+        forEachPair ([&] (auto& pair, auto&)
+                     { pair.view.link->getParameters().notifyGesture (id, ParameterGestureHint::endOfGesture); });
+
+        if (batch.front().who != Stalled::view)
+        {
+            // A stopped processor has to have read the calls, or it would take them for calls made as it wakes.
+            const auto stalled = std::chrono::steady_clock::now();
+            forEachPair ([&] (auto& pair, const Stall& stall)
+                         { stall.who == Stalled::processorBusy ? pair.processor.send ('h') : (void) 0; });
+            test::runMessageLoopFor (milliseconds (20));
+            forEachPair ([&] (auto& pair, const Stall& stall)
+                         { stall.who == Stalled::processorStopped ? pair.processor.sendSignal (SIGSTOP) : (void) 0; });
+
+            test::runMessageLoopFor (timeUntil (stalled + batch.front().duration));
+            forEachPair ([&] (auto& pair, const Stall& stall)
+                         { stall.who == Stalled::processorBusy ? pair.processor.send ('x') : (void) 0; });
+            test::runMessageLoopFor (milliseconds (20));
+            forEachPair ([&] (auto& pair, const Stall& stall)
+                         { stall.who == Stalled::processorStopped ? pair.processor.sendSignal (SIGCONT) : (void) 0; });
+        }
+
+        // The processor holds what the view set last, and has the final say.
+        const auto newest = describe (id, (float) (1000 + numValues));
+        const auto agree = [&] (LinkedPair& pair)
+        { return pair.heldByProcessor() == newest && pair.heldByView() == pair.heldByProcessor(); };
+
+        std::ignore = waitUntil ([&] { return allOf (pairs, agree); }, std::chrono::seconds (20));
+        test::runMessageLoopFor (std::chrono::seconds (1));
+
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+        {
+            auto& pair = *pairs[i];
+            const auto trial = describeStall (stallOf (i)) + ", trial " + std::to_string (i % trials + 1);
+            EXPECT_TRUE (agree (pair)) << trial << ": view " << pair.heldByView() << ", processor "
+                                       << pair.heldByProcessor();
+            EXPECT_THAT (valuesThatWentBack (heardByViews[i]->recorder.events, id), testing::IsEmpty()) << trial;
+        }
+    }
+}
+
+TEST (RemoteView, ADragThatTheProcessorTakesLateWhileTheViewIsBusyLeavesWhatTheHostSetsAfterwards)
+{
+    using std::chrono::milliseconds;
+
+    constexpr auto id = "ducking";
+    constexpr int trialsAtOnce = 3;
+
+    // The processor is busy as the view drags, and takes the drag shortly before the view would give up on it; the
+    // host's automation then sets 50, the newest value. The view is busy from the drag's end until after its deadline.
+    for (const auto stall : { milliseconds (4200), milliseconds (4700) })
+    {
+        auto pairs = linkPairs (trialsAtOnce, id, 33.0f);
+        ASSERT_EQ (pairs.size(), trialsAtOnce);
+
+        const auto processorsSay = [&] (const std::string& line) {
+            return waitUntil ([&] { return allOf (pairs, [&] (auto& pair) { return pair.processorHasSaid (line); }); });
+        };
+
+        for (const auto& pair : pairs)
+            pair->processor.send ('h');
+
+        ASSERT_TRUE (processorsSay ("busy"));
+        const auto dragged = std::chrono::steady_clock::now();
+
+        for (int value = 60; value <= 80; ++value)
+        {
+            for (const auto& pair : pairs)
+                pair->view.link->getParameters().setValue (id, (float) value);
+
+            test::runMessageLoopFor (milliseconds (5));
+        }
+
+        std::jthread processorsAndHost (
+            [&]
+            {
+                std::this_thread::sleep_until (dragged + stall);
+
+                for (const auto& pair : pairs)
+                    pair->processor.send ('x');
+
+                std::this_thread::sleep_for (milliseconds (200));
+
+                for (const auto& pair : pairs)
+                    pair->processor.send ('a');
+            });
+
+        std::this_thread::sleep_until (dragged + std::chrono::seconds (6));
+        processorsAndHost.join();
+
+        const auto agree = [] (LinkedPair& pair)
+        { return pair.heldByProcessor() == "ducking 50" && pair.heldByView() == pair.heldByProcessor(); };
+
+        std::ignore = waitUntil ([&] { return allOf (pairs, agree); }, std::chrono::seconds (10));
+        test::runMessageLoopFor (std::chrono::seconds (1));
+
+        for (const auto& pair : pairs)
+            EXPECT_TRUE (agree (*pair)) << stall.count() << " ms: view " << pair->heldByView() << ", processor "
+                                        << pair->heldByProcessor();
     }
 }
 

@@ -822,6 +822,72 @@ TEST_F (Wire, AViewThatAppliesCallsAsTheyArriveEndsWithTheProcessorsValueWhenIts
     }
 }
 
+/** Sets a parameter as the view of that name, giving up after a while as our views do, and delivers messages until the
+    answer is there. Returns how the call ended, and when. */
+std::pair<StatusCode, std::chrono::milliseconds>
+setGivingUpAfter (const Endpoint& endpoint, const std::string& caller, std::chrono::milliseconds patience)
+{
+    Parameter request;
+    request.set_id ("upper_frequency");
+    request.set_as_float (2000.0f);
+
+    proto::ipc::endpoint_link::ParameterListener::Stub stub (
+        grpc::CreateChannel (endpoint.endpointAddress, grpc::InsecureChannelCredentials()));
+    grpc::CompletionQueue queue;
+    grpc::ClientContext context;
+    google::protobuf::Empty response;
+    grpc::Status status;
+
+    const auto start = std::chrono::steady_clock::now();
+    context.AddMetadata (network::callerKey, caller);
+    context.set_deadline (std::chrono::system_clock::now() + patience);
+    stub.Asyncparameter_value_changed (&context, request, &queue)->Finish (&response, &status, nullptr);
+
+    void* tag = nullptr;
+    bool succeeded = false;
+    const auto answer = std::async (std::launch::async, [&] { queue.Next (&tag, &succeeded); });
+    std::ignore =
+        test::waitUntil ([&] { return answer.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
+    answer.wait();
+
+    return { status.error_code(),
+             std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start) };
+}
+
+TEST_F (Wire, AViewIsAnsweredEarlyOnlyOnceItHasHadASecondToReadTheValueSentBeforeTheAnswer)
+{
+    using std::chrono::milliseconds;
+
+    struct Case
+    {
+        milliseconds patience;
+        StatusCode status;
+        milliseconds notBefore;
+    };
+
+    // The view reads the value that the processor sends back, but never answers it. So the answer to its own can only
+    // come early, a second before it would give up, and not before it has had a second to read that value; one that
+    // gives it less is answered half a second before it would give up, rather than made to send its value again.
+    for (const auto& [patience, status, notBefore] :
+         { Case { milliseconds (900), StatusCode::OK, milliseconds (400) },
+           Case { milliseconds (1500), StatusCode::OK, milliseconds (1000) },
+           Case { milliseconds (3000), StatusCode::OK, milliseconds (1900) } })
+    {
+        SimpleView simple ("upper_frequency");
+        ASSERT_EQ (
+            call<Description> (*endpoint, connectPath, "id: 'simple' endpoint_address: '" + simple.address + "'"),
+            StatusCode::OK);
+        ASSERT_TRUE (simple.accept());
+        ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("speed") == 1; }));
+
+        const auto [answer, after] = setGivingUpAfter (*endpoint, "simple", patience);
+        EXPECT_EQ (answer, status) << patience.count() << " ms";
+        EXPECT_GE (after, notBefore) << patience.count() << " ms";
+        EXPECT_EQ (simple.numCallsThatSet ("upper_frequency"), 1) << patience.count() << " ms";
+        ASSERT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+    }
+}
+
 // The simple view serves parameters as a processor does, and the processor has stalled.
 TEST (ViewWire, AValueSentAgainIsTheOneThatTheProcessorSetSince)
 {

@@ -19,6 +19,9 @@ public:
     /** Starts waiting on completionQueue for the first call of each method. */
     virtual void enqueueFirstJob() = 0;
 
+    /** Message thread, after each poll of the server, once it has handled the calls that had reached it. */
+    virtual void pollFinished() {}
+
     /** All are null until the server has been built. */
     grpc::ServerCompletionQueue* completionQueue = nullptr;
     CallSorter* callSorter = nullptr;

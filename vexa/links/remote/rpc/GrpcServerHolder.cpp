@@ -39,10 +39,13 @@ public:
 
     CompletionQueuesWithHandlerTimer() { timer.start (pollIntervalMs); }
 
-    void addQueue (QueuePointer queue, CallSorter& sorter, LaterAnswers& laterAnswers)
+    void addQueue (QueuePointer queue,
+                   CallSorter& sorter,
+                   LaterAnswers& laterAnswers,
+                   const std::vector<EndpointService*>& services)
     {
         const std::scoped_lock lock (mutex);
-        queues.push_back ({ std::move (queue), &sorter, &laterAnswers });
+        queues.push_back ({ std::move (queue), &sorter, &laterAnswers, &services });
     }
 
     QueuePointer removeQueue (const grpc::ServerCompletionQueue* queue)
@@ -62,6 +65,7 @@ private:
         QueuePointer queue;
         CallSorter* sorter;
         LaterAnswers* laterAnswers;
+        const std::vector<EndpointService*>* services;
     };
 
     void timerCallback()
@@ -70,10 +74,14 @@ private:
 
         // A handler may add or remove other servers. A queue that is passed over then has its turn with the next tick.
         for (std::size_t i = 0; i < queues.size(); ++i)
-            poll (*queues[i].queue, *queues[i].sorter, *queues[i].laterAnswers);
+            poll (*queues[i].queue, *queues[i].sorter, *queues[i].laterAnswers, *queues[i].services);
     }
 
-    static void poll (grpc::ServerCompletionQueue& queue, CallSorter& sorter, LaterAnswers& laterAnswers)
+    // Of the server that it polls, which its handlers do not destroy, so not of the entry, which they may move.
+    static void poll (grpc::ServerCompletionQueue& queue,
+                      CallSorter& sorter,
+                      LaterAnswers& laterAnswers,
+                      const std::vector<EndpointService*>& services)
     {
         void* tag = nullptr;
         bool succeeded = false;
@@ -83,6 +91,9 @@ private:
 
         sorter.pollFinished();
         laterAnswers.answerThoseAboutToBeGivenUp();
+
+        for (auto* service : services)
+            service->pollFinished();
     }
 
     std::recursive_mutex mutex;
@@ -91,7 +102,8 @@ private:
 };
 
 //==============================================================================
-GrpcServerHolder::GrpcServerHolder (const std::string& address, std::initializer_list<EndpointService*> services)
+GrpcServerHolder::GrpcServerHolder (const std::string& address, std::initializer_list<EndpointService*> servicesToServe)
+    : services (servicesToServe)
 {
     grpc::ServerBuilder builder;
 
@@ -125,7 +137,7 @@ GrpcServerHolder::GrpcServerHolder (const std::string& address, std::initializer
         service->enqueueFirstJob();
     }
 
-    poller->addQueue (std::move (newQueue), callSorter, *laterAnswers);
+    poller->addQueue (std::move (newQueue), callSorter, *laterAnswers, services);
 }
 
 GrpcServerHolder::~GrpcServerHolder()

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vexa::network
 {
@@ -34,6 +35,7 @@ private:
     void shutDown (std::unique_ptr<grpc::ServerCompletionQueue> ownedQueue);
 
     const juce::SharedResourcePointer<CompletionQueuesWithHandlerTimer> poller;
+    const std::vector<EndpointService*> services;
     grpc::ServerCompletionQueue* queue = nullptr;
     CallSorter callSorter;
     const std::shared_ptr<LaterAnswers> laterAnswers = std::make_shared<LaterAnswers>();

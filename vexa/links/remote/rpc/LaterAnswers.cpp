@@ -2,12 +2,20 @@
 
 #include <grpcpp/support/status.h>
 
+#include <algorithm>
+
 namespace vexa::network
 {
 namespace
 {
 // Enough for a poll of the server and the answer's way back.
 constexpr std::chrono::seconds marginBeforeTheCallerGivesUp { 1 };
+
+// Enough for a caller that is not stalled to have read what was sent before the answer.
+constexpr std::chrono::seconds patienceWithTheCaller { 1 };
+
+// Enough for a poll of the server and the answer's way back on a busy machine, if less than the margin above.
+constexpr std::chrono::milliseconds latestMarginBeforeTheCallerGivesUp { 500 };
 } // namespace
 
 void LaterAnswers::handle (Call& call, const std::function<grpc::Status()>& handler)
@@ -37,10 +45,17 @@ LaterAnswers::Answer LaterAnswers::putOffTheAnswer()
 
     {
         const std::scoped_lock lock (mutex);
+
+        // A caller that still reads what it is sent would take the values that come after an early answer for newer
+        // ones. So this answers early only one that has not read them in good time. But a caller that gives up makes
+        // the call again, and what it sends again would take the place of anything set here since this call, so the
+        // answer still has to reach it in time.
         const auto givesUpAt = callBeingHandled->callerGivesUpAt();
         const auto answerBy = givesUpAt == std::chrono::system_clock::time_point::max()
                                   ? givesUpAt
-                                  : givesUpAt - marginBeforeTheCallerGivesUp;
+                                  : std::max (givesUpAt - marginBeforeTheCallerGivesUp,
+                                              std::min (std::chrono::system_clock::now() + patienceWithTheCaller,
+                                                        givesUpAt - latestMarginBeforeTheCallerGivesUp));
         waiting.emplace (numberBeingHandled, Waiting { callBeingHandled, answerBy });
     }
 

@@ -15,8 +15,10 @@ namespace vexa::network
 
     A handler that must not answer yet takes the answer of the call that it handles, and the call is answered, with OK,
     once the last copy of that has gone, on the thread that lets go of it; but no later than a second before the caller
-    would give up, since it would then make the call again. A server that stops answers at once every call that still
-    waits, and nothing is answered after that.
+    would give up, since it would then make the call again, unless that is less than a second after the handler put the
+    answer off: a caller given so little time may still be reading what was sent before the answer, and gets up to that
+    second, as long as the answer still reaches it half a second before it gives up. A server that stops answers at once
+    every call that still waits, and nothing is answered after that.
 */
 class LaterAnswers : public std::enable_shared_from_this<LaterAnswers>
 {

@@ -107,7 +107,17 @@ public:
         for (const auto& [start, call] : underWay)
             count (call);
 
+        if (const auto answered = answeredNotYetRead.find (key); answered != answeredNotYetRead.end())
+            calls.answeredNotYetRead = answered->second;
+
         return calls;
+    }
+
+    void answersRead()
+    {
+        const std::scoped_lock lock (mutex);
+        countsAnswersNotYetRead = true;
+        answeredNotYetRead.clear();
     }
 
     void afterCallsMadeSoFar (std::function<void()> callback)
@@ -280,6 +290,9 @@ private:
 
         if (answered)
         {
+            if (countsAnswersNotYetRead && ! key.empty())
+                ++answeredNotYetRead[key];
+
             // The peer holds that value now, or one that it has set itself since.
             if (const auto newest = newestByKey.find (key);
                 newest != newestByKey.end() && newest->second.serial == serial)
@@ -393,6 +406,9 @@ private:
 
     std::deque<Afterwards> afterwards;
     Peer peer = Peer::notYetHeardFrom;
+
+    bool countsAnswersNotYetRead = false;
+    std::map<std::string, int> answeredNotYetRead;
 };
 
 //==============================================================================
@@ -424,6 +440,11 @@ void OutgoingCalls::addGesture (std::string parameterId, ParameterGestureHint hi
 OutgoingCalls::CallsWithKey OutgoingCalls::callsWithKey (const std::string& key) const
 {
     return line->callsWithKey (key);
+}
+
+void OutgoingCalls::answersRead()
+{
+    line->answersRead();
 }
 
 void OutgoingCalls::afterCallsMadeSoFar (std::function<void()> callback)

@@ -62,9 +62,17 @@ public:
 
         /** Whether one is made again, since a call went unanswered. */
         bool anyMadeAgain = false;
+
+        /** Of those that have ended, the ones that the peer answered since the last answersRead(), once that has been
+            called. */
+        int answeredNotYetRead = 0;
     };
 
     CallsWithKey callsWithKey (const std::string& key) const;
+
+    /** For a maker that takes an answer as such only once it has read what the peer sent before it: from the first
+        call on, callsWithKey() counts the answers that come until the next. */
+    void answersRead();
 
     /** Calls back once every call made so far has ended, answered or not, or has given way to a later one, or once the
         peer has gone; at once if none is left. It is called on any thread but the audio thread. The calls that this

@@ -72,6 +72,7 @@ public:
 
     /** Of the calls to the peer, also those of its other clients; see OutgoingCalls. */
     OutgoingCalls::CallsWithKey callsWithKey (const std::string& key) const { return calls->callsWithKey (key); }
+    void answersRead() { calls->answersRead(); }
     void afterCallsMadeSoFar (std::function<void()> callback) { calls->afterCallsMadeSoFar (std::move (callback)); }
 
 private:

@@ -221,6 +221,19 @@ void ParameterClientAndService::enqueueFirstJob()
         *this, *service, [this] (const AllValues& request) { receive (request); });
 }
 
+// An answer that the processor gave early, as this side was too busy to read, comes before the values sent ahead of it
+// have been read. So the view's answers count as such only once a poll after them has read what had reached it.
+void ParameterClientAndService::pollFinished()
+{
+    if (hasTheFinalSay)
+        return;
+
+    const std::scoped_lock lock (clientsMutex);
+
+    for (const auto& client : clients)
+        client->answersRead();
+}
+
 void ParameterClientAndService::receive (const wire::Parameter& message, std::string_view caller)
 {
     const auto& id = message.id();
@@ -358,6 +371,7 @@ OutgoingCalls::CallsWithKey ParameterClientAndService::ownCallsSetting (std::str
         const auto calls = client->callsWithKey (key);
         own.number += calls.number;
         own.anyMadeAgain = own.anyMadeAgain || calls.anyMadeAgain;
+        own.answeredNotYetRead += calls.answeredNotYetRead;
     }
 
     return own;
@@ -369,18 +383,19 @@ void ParameterClientAndService::applyOrHoldBack (std::string_view id,
                                                  bool mayBeOlderThanOwnCalls)
 {
     const auto own = ownCallsSetting (id);
+    const auto holdsBack = own.number + own.answeredNotYetRead > 0;
 
     {
         const std::scoped_lock lock (heldBackMutex);
 
-        if (own.number > 0)
+        if (holdsBack)
             heldBack.insert_or_assign (
                 id, HeldBack { value, mayBeOlderThanOwnCalls || own.number > 1 || own.anyMadeAgain });
         else
             heldBack.erase (id);
     }
 
-    if (own.number == 0)
+    if (! holdsBack)
         setValue (id, value);
     else
         heldBackTimer.start (heldBackCheckIntervalMs);
@@ -401,7 +416,7 @@ void ParameterClientAndService::applyWhatWasHeldBack()
 
     for (const auto id : ids)
     {
-        if (ownCallsSetting (id).number > 0)
+        if (const auto own = ownCallsSetting (id); own.number + own.answeredNotYetRead > 0)
             continue;
 
         std::optional<ParameterValue> value;

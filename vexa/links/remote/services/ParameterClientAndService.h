@@ -55,10 +55,11 @@ struct OutgoingParameterChange
     - A value from a view that gives its name with its calls is answered once the line to that view has carried all
       that was sent before the answer, or else shortly before the view would give up on the call and make it again.
     - A view passes on nothing that it receives, so no value goes back and forth. While calls of its own that set a
-      parameter are unanswered, it holds back what it receives of that parameter, the newest only, and applies that
-      once they have all been answered. By then it has received what the processor sent after its newest value, unless
-      it was too busy to hear it for seconds, so a knob that is being dragged never goes back to an older value of its
-      own; and what the processor sends last is never lost.
+      parameter are unanswered, or answered since it last read what had reached it, it holds back what it receives of
+      that parameter, the newest only, and applies that once they have all been answered and it has read on. By then it
+      has received what the processor sent after its newest value, even if it was too busy to hear it for seconds and
+      the answers came early, so a knob that is being dragged never goes back to an older value of its own; and what
+      the processor sends last is never lost.
     - A call that a view makes again, after one went unanswered, carries what it holds back, unless that may answer an
       older call of its own, or came with all the values, which answer none; it then carries the view's own value,
       which the processor answers in turn.
@@ -100,6 +101,7 @@ public:
 
     grpc::Service& getGrpcService() override;
     void enqueueFirstJob() override;
+    void pollFinished() override;
 
     /** Whether this is the processor's side, which has the final say. Set it before the first client is added. */
     bool hasTheFinalSay = false;

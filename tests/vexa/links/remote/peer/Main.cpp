@@ -78,6 +78,13 @@ void runProcessor()
                 print ("busy");
                 std::this_thread::sleep_for (std::chrono::seconds (7));
             }
+            else if (command == 'h')
+            {
+                // Busy for as long as whoever drives it likes: until the next command, which is then dropped.
+                print ("busy");
+                char release = 0;
+                std::ignore = read (STDIN_FILENO, &release, 1);
+            }
         },
         [&]
         {
