@@ -629,6 +629,26 @@ TEST (CallSorter, WaitsForAMissingCallButNotForEver)
     EXPECT_THAT (made, ElementsAre ("a:3", "a:4", "a:2", "cancelled"));
 }
 
+// A caller stalled with calls under way goes on with the same burst as it wakes, seconds later.
+TEST (CallSorter, TakesTheNextCallOfABurstAtOnceAfterItWasQuietForSeconds)
+{
+    network::CallSorter sorter;
+    std::vector<std::string> made;
+
+    const auto admit = [&] (const std::string& place)
+    { sorter.admit (place, [&made, place] (bool cancelled) { made.push_back (cancelled ? "cancelled" : place); }); };
+
+    admit ("a:0");
+    admit ("a:1");
+
+    for (int i = 0; i < 50; ++i)
+        sorter.pollFinished();
+
+    admit ("a:2");
+    EXPECT_THAT (made, ElementsAre ("a:0", "a:1", "a:2"));
+    sorter.cancelAll();
+}
+
 TEST_F (RemoteLink, AViewThatRelinksAtOnceEndsUpLinked)
 {
     test::RemoteView view;

@@ -11,6 +11,11 @@ namespace
 {
 // A call that the server could not parse, for one, never shows up.
 constexpr int patienceInPolls = 20;
+
+// Longer than a call may be under way. A caller's burst lasts while any of its calls does, so one that stalls with
+// calls under way goes on with that burst as it wakes; had we forgotten where it stood, its next call would wait out
+// the patience above for calls that came long ago.
+constexpr int pollsBeforeAQuietBurstIsForgotten = 100;
 } // namespace
 
 struct CallSequence::Burst
@@ -55,7 +60,13 @@ void CallSorter::pollFinished()
         }
     }
 
-    std::erase_if (bursts, [] (const auto& entry) { return entry.second.pollsWithoutProgress >= patienceInPolls; });
+    std::erase_if (bursts,
+                   [] (const auto& entry)
+                   {
+                       const auto& burst = entry.second;
+                       return burst.earlyCalls.empty()
+                              && burst.pollsWithoutProgress >= pollsBeforeAQuietBurstIsForgotten;
+                   });
 }
 
 void CallSorter::cancelAll()

@@ -47,7 +47,8 @@ public:
     /** Makes the call now if it is due or has no place, and then those that were waiting for it. */
     void admit (std::string_view place, Call call);
 
-    /** Call this after each poll. It gives up on calls that are long overdue, and forgets the bursts that are over. */
+    /** Call this after each poll. It gives up on calls that are long overdue, and forgets the bursts that have been
+        quiet for longer than a call may be under way. */
     void pollFinished();
 
     void cancelAll();
