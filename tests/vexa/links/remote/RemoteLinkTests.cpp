@@ -1268,9 +1268,11 @@ struct DragAcrossAReplacement
 
     static bool isOfTheDrag (const std::string& line)
     {
-        return line.starts_with (std::string (id) + " ")
-               && std::stof (line.substr (std::string_view (id).size())) > 1000
-               && std::stof (line.substr (std::string_view (id).size())) < 2000;
+        if (! line.starts_with (std::string (id) + " "))
+            return false;
+
+        const auto value = std::stof (line.substr (std::string_view (id).size()));
+        return value > 1000 && value < 2000;
     }
 
     static constexpr auto id = "upper_frequency";
