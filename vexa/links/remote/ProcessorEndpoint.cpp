@@ -8,6 +8,11 @@
 
 namespace vexa::network
 {
+namespace
+{
+constexpr std::size_t maxLinksRemembered = 4 * ProcessorEndpoint::maxViews;
+}
+
 ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
                                       std::string_view endpointId,
                                       ProcessorSideViewLinkManager& viewLinks,
@@ -25,6 +30,9 @@ ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
     { return viewId.empty() ? anyViewMayGiveNoName() : disconnectFunctions.contains (viewId); };
     parameterService->heardFrom = [this] (std::string_view viewId) { noteNameGivenBy (viewId); };
 
+    for (auto* service : std::initializer_list<EndpointService*> { &actionsService, &*parameterService })
+        service->takesCallsOf = [this] (std::string_view link) { return takesCallsOf (link); };
+
     const std::initializer_list<EndpointService*> services { &connectionService, &actionsService, &*parameterService };
     server.emplace (endpointAddress, services);
 }
@@ -41,7 +49,7 @@ void ProcessorEndpoint::closeLinks()
     resourceForwarder.reset();
 }
 
-void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view)
+void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view, std::string_view viewLink)
 {
     if (disconnectFunctions.size() >= maxViews && ! disconnectFunctions.contains (view->id))
         throw std::length_error ("No more views can be linked");
@@ -50,6 +58,13 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
 
     if (channel == nullptr)
         throw std::invalid_argument ("A view has to listen on a unix-domain socket");
+
+    if (const auto newest = newestLinks.find (view->id);
+        newest != newestLinks.end()
+        && ConnectionManagementService::Announcement::isOlderLink (viewLink, newest->second))
+        throw std::invalid_argument ("A newer link of this view has said hello");
+
+    rememberNewestLink (view->id, viewLink);
 
     disconnect (view->id);
 
@@ -73,6 +88,35 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
         resourceForwarder->removeResourceStub (resourceStub);
         parameterService->removeClient (parameterClient);
     };
+}
+
+void ProcessorEndpoint::onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view,
+                                                      std::string_view link)
+{
+    if (const auto newest = newestLinks.find (view->id);
+        link.empty() || (newest != newestLinks.end() && newest->second == link))
+        letGo (view->id);
+}
+
+bool ProcessorEndpoint::takesCallsOf (std::string_view link) const
+{
+    return std::ranges::any_of (newestLinks, [link] (const auto& newest) { return newest.second == link; });
+}
+
+// Those of views that have gone are kept for their last calls, but not for ever, since callers may make up names.
+void ProcessorEndpoint::rememberNewestLink (const std::string& viewId, std::string_view link)
+{
+    if (link.empty())
+    {
+        newestLinks.erase (viewId);
+        return;
+    }
+
+    newestLinks.insert_or_assign (viewId, std::string (link));
+
+    if (newestLinks.size() > maxLinksRemembered)
+        std::erase_if (newestLinks, [this, &viewId] (const auto& newest)
+                       { return newest.first != viewId && ! disconnectFunctions.contains (newest.first); });
 }
 
 // A view that has gone ends none of its gestures itself, and the host would stay inside them.

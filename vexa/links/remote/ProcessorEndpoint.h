@@ -26,6 +26,11 @@ namespace vexa::network
     that names itself begins gestures only while it is linked, so a begin that arrives after its goodbye, which travels
     apart from it, is ignored.
 
+    A view that names its links (see ConnectionManagementService::Announcement) is served only through the newest of
+    them whose hello this endpoint took: the calls and the goodbye of any other link are refused, be it an older one or
+    one that said hello to another processor. The calls of a link that has said goodbye are still taken, until the
+    view links anew. A hello of an older link than that is refused.
+
     The views that give no name with their calls cannot be told apart, so their gestures last while a linked view may
     be one of them: one that has given no name with a parameter call since it linked, connecting anew aside. They end
     as the last such view goes or gives its name, and while there is none a begin without a name is ignored. So the
@@ -66,8 +71,10 @@ private:
     /** @throws std::invalid_argument if the view's address is not on this machine
         @throws std::length_error      if maxViews other views are linked
     */
-    void onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view);
-    void onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view) { letGo (view->id); }
+    void onRemoteEndpointConnected (std::shared_ptr<EndpointDescription> view, std::string_view viewLink);
+    void onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view, std::string_view link);
+    bool takesCallsOf (std::string_view link) const;
+    void rememberNewestLink (const std::string& viewId, std::string_view link);
     void letGo (const std::string& viewId);
     void disconnect (const std::string& viewId);
 
@@ -83,6 +90,10 @@ private:
     ActionsClientAndService actionsService { LinkSide::processor };
     std::optional<ParameterClientAndService> parameterService;
     std::map<std::string, std::function<void()>, std::less<>> disconnectFunctions;
+
+    /** For each view that names its links, the newest link whose hello was taken, kept after its goodbye for the calls
+        that it made before. */
+    std::map<std::string, std::string, std::less<>> newestLinks;
 
     /** Those of the linked views that have given their names with their calls. */
     std::set<std::string, std::less<>> viewsThatGaveTheirNames;

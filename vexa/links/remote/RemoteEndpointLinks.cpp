@@ -9,9 +9,16 @@ ViewToProcessorEndpointLinkImpl::ViewToProcessorEndpointLinkImpl (ViewEndpoint& 
                                                                   const std::shared_ptr<grpc::Channel>& channel)
     : localEndpoint (local),
       processorDescription (std::move (processor)),
-      announcement (local, channel, local.announcementsByAddress[processorDescription.endpointAddress]),
-      actionsSender (local.actionsService.createSender (std::make_shared<OutgoingCalls> (channel))),
-      parameterClient (local.parameterService.addClient (std::make_shared<OutgoingCalls> (channel)))
+      linkName (ConnectionManagementService::Announcement::makeLinkName (local.linkNamePrefix, ++local.numLinksMade)),
+      actionCalls (std::make_shared<OutgoingCalls> (channel, nullptr, linkName)),
+      parameterCalls (std::make_shared<OutgoingCalls> (channel, nullptr, linkName)),
+      announcement (local,
+                    channel,
+                    local.announcementsByAddress[processorDescription.endpointAddress],
+                    linkName,
+                    { actionCalls, parameterCalls }),
+      actionsSender (local.actionsService.createSender (actionCalls)),
+      parameterClient (local.parameterService.addClient (parameterCalls))
 {}
 
 ViewToProcessorEndpointLinkImpl::~ViewToProcessorEndpointLinkImpl()

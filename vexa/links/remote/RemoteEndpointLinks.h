@@ -36,6 +36,9 @@ private:
     DummyProcessorNode processorNode;
     ViewEndpoint& localEndpoint;
     const EndpointDescription processorDescription;
+    const std::string linkName;
+    const std::shared_ptr<OutgoingCalls> actionCalls;
+    const std::shared_ptr<OutgoingCalls> parameterCalls;
     const ConnectionManagementService::Announcement announcement;
     const std::unique_ptr<ActionsSender> actionsSender;
     const ParameterClientAndService::Client* const parameterClient;

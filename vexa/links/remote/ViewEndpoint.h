@@ -8,6 +8,7 @@
 #include "vexa/links/remote/services/ParameterClientAndService.h"
 #include "vexa/links/remote/services/RemoteResources.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -42,6 +43,8 @@ private:
     ActionsClientAndService actionsService { LinkSide::view };
     ParameterClientAndService parameterService { parameters, id };
     std::map<std::string, ConnectionManagementService::Announcement::Series> announcementsByAddress;
+    const std::string linkNamePrefix = juce::Uuid().toString().toStdString();
+    std::uint64_t numLinksMade = 0;
 
     // Last, so that no call finds the services missing.
     GrpcServerHolder server { endpointAddress, { &resourceListener, &actionsService, &parameterService } };

@@ -13,10 +13,10 @@
 
 namespace test
 {
-PeerProcess::PeerProcess (std::string processorAddress)
+PeerProcess::PeerProcess (std::string processorAddress, std::string endpointId)
 {
     auto program = std::filesystem::read_symlink ("/proc/self/exe").replace_filename ("remote_link_peer").string();
-    char* arguments[] { program.data(), processorAddress.empty() ? nullptr : processorAddress.data(), nullptr };
+    char* arguments[] { program.data(), processorAddress.data(), endpointId.data(), nullptr };
 
     int ends[2] {};
     socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);

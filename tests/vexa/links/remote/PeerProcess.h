@@ -11,8 +11,9 @@ namespace test
 class PeerProcess
 {
 public:
-    /** A view of that processor or, without an address, a processor. Returns once the peer is serving. */
-    explicit PeerProcess (std::string processorAddress = {});
+    /** A view of that processor or, without an address, a processor, which serves at the address of that endpoint id
+        if one is given. Returns once the peer is serving. */
+    explicit PeerProcess (std::string processorAddress = {}, std::string endpointId = {});
     ~PeerProcess();
 
     void send (char command) const;

@@ -55,12 +55,14 @@ inline void drag (vexa::ParameterLink& parameters, std::string_view id, std::ini
     parameters.notifyGesture (id, vexa::ParameterGestureHint::endOfGesture);
 }
 
-/** Gives a processor its remote endpoint. */
+/** Gives a processor its remote endpoint, at the address of that endpoint id. */
 inline std::shared_ptr<vexa::network::ProcessorEndpoint>
-serve (TestProcessor& processor, vexa::network::ChannelMonitoringClient::Callback onChannelStateChanged = nullptr)
+serve (TestProcessor& processor,
+       vexa::network::ChannelMonitoringClient::Callback onChannelStateChanged = nullptr,
+       const std::string& endpointId = uniqueId())
 {
     return processor.entity.addEndpoint<vexa::network::ProcessorEndpoint> (
-        uniqueId(), processor.views, processor.resources, processor.parameters, std::move (onChannelStateChanged));
+        endpointId, processor.views, processor.resources, processor.parameters, std::move (onChannelStateChanged));
 }
 
 struct RemoteView

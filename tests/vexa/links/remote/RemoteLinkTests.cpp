@@ -1220,6 +1220,257 @@ TEST (RemoteView, ADragThatTheProcessorTakesLateWhileTheViewIsBusyLeavesWhatTheH
     }
 }
 
+//==============================================================================
+enum class ProcessorGoes
+{
+    linksClosed,
+    destroyed,
+    killed
+};
+
+/** How a processor in a process of its own goes, and how long it is until another serves at its address. */
+struct Replacement
+{
+    ProcessorGoes way;
+    std::chrono::milliseconds gap;
+};
+
+std::string describe (const Replacement& replacement)
+{
+    const char* ways[] { "linksClosed", "destroyed", "killed" };
+    return std::string (ways[(int) replacement.way]) + "_" + std::to_string (replacement.gap.count()) + "ms";
+}
+
+/** A view in this process that drags while its processor goes, and links to the one that takes its place. */
+struct DragAcrossAReplacement
+{
+    explicit DragAcrossAReplacement (std::chrono::milliseconds delay) : relinkDelay (delay)
+    {
+        view.linkTo (processor->address);
+    }
+
+    /** What the processor in its place took of the drag, whose values all lie above 1000. */
+    std::vector<std::string> dragTakenByReplacement()
+    {
+        std::ranges::move (replacement->takeLines(), std::back_inserter (heardByReplacement));
+        std::vector<std::string> taken;
+        std::ranges::copy_if (heardByReplacement, std::back_inserter (taken), isOfTheDrag);
+        return taken;
+    }
+
+    std::string heldByView() const { return describe (id, view.link->getParameters().getValue (id)); }
+
+    std::string heldByReplacement()
+    {
+        dragTakenByReplacement();
+        return lastLineAbout (id, heardByReplacement);
+    }
+
+    static bool isOfTheDrag (const std::string& line)
+    {
+        if (! line.starts_with (std::string (id) + " "))
+            return false;
+
+        const auto value = std::stof (line.substr (std::string_view (id).size()));
+        return value > 1000 && value < 2000;
+    }
+
+    static constexpr auto id = "upper_frequency";
+    const std::chrono::milliseconds relinkDelay;
+    const std::string processorId = test::uniqueId();
+    std::optional<test::PeerProcess> processor { std::in_place, "", processorId };
+    std::optional<test::PeerProcess> replacement;
+    test::RemoteView view;
+    std::optional<test::ParameterLog> heardByView;
+    std::vector<std::string> heardByReplacement;
+    std::chrono::steady_clock::time_point relinkAt;
+    bool relinked = false;
+    int newestValueBeforeRelinking = 0;
+};
+
+struct ARelinkedView : testing::TestWithParam<Replacement>
+{};
+
+TEST_P (ARelinkedView, AndTheProcessorInPlaceOfOneThatWentEndLinkedAndAgreeingWithNoOlderValueOfTheDrag)
+{
+    using std::chrono::milliseconds;
+    using Clock = std::chrono::steady_clock;
+    const auto [way, gap] = GetParam();
+    constexpr auto id = DragAcrossAReplacement::id;
+    constexpr int trialsEach = 4;
+    constexpr int valueAsTheProcessorGoes = 1030;
+    constexpr auto pace = milliseconds (40);
+
+    // The calls that a view makes toward a processor that has gone wait for their channel for up to five seconds.
+    constexpr auto dragAfterTheLastRelink = milliseconds (1500);
+    constexpr auto waitAfterEachRelink = milliseconds (6000);
+
+    // As the processor comes, and two seconds later; the trials of one test run side by side.
+    std::vector<std::unique_ptr<DragAcrossAReplacement>> trials;
+
+    for (const auto relinkDelay : { milliseconds (0), milliseconds (2000) })
+        for (int i = 0; i < trialsEach; ++i)
+            trials.push_back (std::make_unique<DragAcrossAReplacement> (relinkDelay));
+
+    const auto forEach = [&] (const std::function<void (DragAcrossAReplacement&)>& action)
+    {
+        for (const auto& trial : trials)
+            action (*trial);
+    };
+
+    const auto all = [&] (const std::function<bool (DragAcrossAReplacement&)>& condition)
+    { return std::ranges::all_of (trials, [&] (const auto& trial) { return condition (*trial); }); };
+
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            return all ([] (auto& trial)
+                        { return trial.view.link->getParameters().getValue ("speed") == ParameterValue (12.0f); });
+        }));
+
+    forEach (
+        [&] (auto& trial)
+        {
+            trial.heardByView.emplace (trial.view.link->getParameters());
+            trial.view.link->getParameters().notifyGesture (id, ParameterGestureHint::startOfGesture);
+        });
+
+    int value = 1000;
+    const auto dragOn = [&]
+    {
+        ++value;
+        forEach ([&] (auto& trial) { trial.view.link->getParameters().setValue (id, (float) value); });
+        test::runMessageLoopFor (pace);
+    };
+
+    while (value < valueAsTheProcessorGoes)
+        dragOn();
+
+    forEach (
+        [&] (auto& trial)
+        {
+            if (way == ProcessorGoes::killed)
+                trial.processor.reset();
+            else
+                trial.processor->send (way == ProcessorGoes::linksClosed ? 'C' : 'D');
+        });
+
+    const auto wentAt = Clock::now();
+    bool replaced = false;
+    Clock::time_point lastRelink {};
+
+    while (! replaced || ! all ([] (auto& trial) { return trial.relinked; })
+           || Clock::now() < lastRelink + dragAfterTheLastRelink)
+    {
+        dragOn();
+
+        if (! replaced && Clock::now() >= wentAt + gap)
+        {
+            forEach (
+                [&] (auto& trial)
+                {
+                    if (trial.processor.has_value())
+                        EXPECT_TRUE (
+                            trial.processor->waitFor (way == ProcessorGoes::linksClosed ? "closed" : "destroyed"));
+
+                    trial.replacement.emplace ("", trial.processorId);
+                    trial.replacement->send ('f');
+                });
+
+            ASSERT_TRUE (waitUntil (
+                [&]
+                { return all ([] (auto& trial) { return trial.heldByReplacement() == "upper_frequency 3000"; }); }));
+            forEach ([&] (auto& trial) { trial.relinkAt = Clock::now() + trial.relinkDelay; });
+            replaced = true;
+        }
+
+        forEach (
+            [&] (auto& trial)
+            {
+                if (! replaced || trial.relinked || Clock::now() < trial.relinkAt)
+                    return;
+
+                trial.newestValueBeforeRelinking = value;
+                trial.view.linkTo (trial.replacement->address);
+                trial.relinked = true;
+                lastRelink = Clock::now();
+            });
+    }
+
+    forEach ([&] (auto& trial)
+             { trial.view.link->getParameters().notifyGesture (id, ParameterGestureHint::endOfGesture); });
+
+    // The view ends with the drag's last value, which it sent to the new processor.
+    const auto newest = describe (id, (float) value);
+    const auto agreeOn = [] (const std::string& held)
+    {
+        return [held] (DragAcrossAReplacement& trial)
+        { return trial.heldByReplacement() == held && trial.heldByView() == held; };
+    };
+
+    std::ignore = waitUntil ([&] { return all (agreeOn (newest)); }, milliseconds (10'000));
+    test::runMessageLoopFor (std::max (timeUntil (lastRelink + waitAfterEachRelink), milliseconds (1000)));
+    std::vector<std::string> settled;
+
+    for (const auto& trial : trials)
+        settled.push_back ("view " + trial->heldByView() + ", processor " + trial->heldByReplacement());
+
+    // And then the new processor's own value reaches the view.
+    forEach ([] (auto& trial) { trial.replacement->send ('F'); });
+    std::ignore = waitUntil ([&] { return all (agreeOn ("upper_frequency 7777")); }, milliseconds (10'000));
+    test::runMessageLoopFor (milliseconds (1000));
+
+    for (std::size_t i = 0; i < trials.size(); ++i)
+    {
+        auto& trial = *trials[i];
+        const auto name = describe (GetParam()) + ", relinked after " + std::to_string (trial.relinkDelay.count())
+                          + " ms, trial " + std::to_string (i % trialsEach + 1);
+        const auto taken = trial.dragTakenByReplacement();
+        std::string takenText;
+
+        for (const auto& line : taken)
+            takenText += line.substr (std::string_view (id).size()) + " ";
+
+        const auto sentBeforeRelinking =
+            std::ranges::count_if (taken,
+                                   [&] (const auto& line) {
+                                       return std::stof (line.substr (std::string_view (id).size()))
+                                              <= (float) trial.newestValueBeforeRelinking;
+                                   });
+
+        EXPECT_EQ (settled[i], "view " + newest + ", processor " + newest) << name;
+        EXPECT_EQ (sentBeforeRelinking, 0) << name << ": the new processor took" << takenText << "(relinked at "
+                                           << trial.newestValueBeforeRelinking << ")";
+        EXPECT_THAT (valuesThatWentBack (taken, id), testing::IsEmpty())
+            << name << ": the new processor took" << takenText;
+
+        std::vector<std::string> dragHeardByView;
+        std::ranges::copy_if (trial.heardByView->recorder.events, std::back_inserter (dragHeardByView),
+                              DragAcrossAReplacement::isOfTheDrag);
+        EXPECT_THAT (valuesThatWentBack (dragHeardByView, id), testing::IsEmpty()) << name;
+
+        EXPECT_TRUE (agreeOn ("upper_frequency 7777") (trial))
+            << name << ": view " << trial.heldByView() << ", processor " << trial.heldByReplacement();
+        EXPECT_EQ (lastLineAbout ("views", trial.heardByReplacement), "views 1") << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    RemoteView,
+    ARelinkedView,
+    testing::ValuesIn (
+        []
+        {
+            std::vector<Replacement> replacements;
+
+            for (const auto way : { ProcessorGoes::linksClosed, ProcessorGoes::destroyed, ProcessorGoes::killed })
+                for (const auto gap : { 200, 1500, 3000 })
+                    replacements.push_back ({ way, std::chrono::milliseconds (gap) });
+
+            return replacements;
+        }()),
+    [] (const auto& info) { return describe (info.param); });
+
 TEST_F (RemoteLink, EveryViewEndsWithWhatAnyOfThemSetsAndWhatTheProcessorChangesInAnswer)
 {
     std::vector<std::unique_ptr<test::RemoteView>> views;

@@ -20,7 +20,8 @@ namespace vexa::network
 
     A handler refuses a call by throwing: the caller gets NOT_FOUND for std::out_of_range, INVALID_ARGUMENT for
     std::invalid_argument, RESOURCE_EXHAUSTED for std::length_error and INTERNAL for anything else. It may also take the
-    name that the caller gave (see callerKey), which is empty if it gave none.
+    name that the caller gave (see callerKey) and that of the link that the call belongs to (see linkKey), each empty if
+    the caller gave none. A call of a link that the owner does not take calls of reaches no handler.
 
     @tparam requestMethod  the generated member of the service that asks for the method's next call
 */
@@ -28,16 +29,21 @@ template <typename Service, typename Request, auto requestMethod>
 class AsyncServerSideRPCRequestEvent final : public AsyncGRPCEvent, private LaterAnswers::Call
 {
 public:
-    using Handler = std::function<void (const Request&, std::string_view caller)>;
+    using Handler = std::function<void (const Request&, std::string_view caller, std::string_view link)>;
 
     template <typename Callable>
     static void arm (const EndpointService& owner, Service& service, Callable handler)
     {
-        if constexpr (std::is_invocable_v<Callable&, const Request&, std::string_view>)
+        if constexpr (std::is_invocable_v<Callable&, const Request&, std::string_view, std::string_view>)
             armWith (owner, service, std::move (handler));
+        else if constexpr (std::is_invocable_v<Callable&, const Request&, std::string_view>)
+            armWith (owner, service,
+                     [handler = std::move (handler)] (const Request& request, std::string_view caller, std::string_view)
+                     { handler (request, caller); });
         else
             armWith (owner, service,
-                     [handler = std::move (handler)] (const Request& request, std::string_view) { handler (request); });
+                     [handler = std::move (handler)] (const Request& request, std::string_view, std::string_view)
+                     { handler (request); });
     }
 
     void handleEvent (bool cancelled) override
@@ -92,9 +98,14 @@ private:
 
     grpc::Status callHandler() const
     {
+        const auto link = getMetadata (linkKey);
+
+        if (! link.empty() && owner.takesCallsOf != nullptr && ! owner.takesCallsOf (link))
+            return { grpc::StatusCode::FAILED_PRECONDITION, "The call belongs to a link that is not served here" };
+
         try
         {
-            handler (request, getMetadata (callerKey));
+            handler (request, getMetadata (callerKey), link);
             return grpc::Status::OK;
         }
         catch (const std::out_of_range& error)

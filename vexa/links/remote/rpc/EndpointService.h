@@ -2,11 +2,19 @@
 
 #include "vexa/links/remote/rpc/ForwardDeclarations.h"
 
+#include <functional>
+#include <string_view>
+
 namespace vexa::network
 {
 /** The metadata in which a caller may give its name, so that a service can tell its calls from those of other callers.
     Binary, since an endpoint's id may hold any character. */
 inline constexpr auto callerKey = "vexa-caller-bin";
+
+/** The metadata in which a view names the link that a call belongs to, so that a processor can refuse the calls of a
+    link that it does not hold: one that said hello to another processor at the same address, or an older link of the
+    same view. Callers that give none are served as ever. */
+inline constexpr auto linkKey = "vexa-link";
 
 /** One of the gRPC services that an endpoint serves. It has to outlive its GrpcServerHolder. */
 class EndpointService
@@ -21,6 +29,10 @@ public:
 
     /** Message thread, after each poll of the server, once it has handled the calls that had reached it. */
     virtual void pollFinished() {}
+
+    /** Whether to handle a call that names that link; those that name none are always handled. Message thread; set it
+        before serving, or leave it empty to handle all. A call that is refused gets FAILED_PRECONDITION. */
+    std::function<bool (std::string_view link)> takesCallsOf;
 
     /** All are null until the server has been built. */
     grpc::ServerCompletionQueue* completionQueue = nullptr;

@@ -1,6 +1,11 @@
 #include "vexa/links/remote/rpc/OutgoingCalls.h"
 
+#include "vexa/links/remote/rpc/EndpointService.h"
+
+#include <google/protobuf/empty.pb.h>
 #include <grpcpp/channel.h>
+#include <grpcpp/client_context.h>
+#include <grpcpp/support/async_unary_call.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,19 +38,23 @@ class OutgoingCalls::Line final : public std::enable_shared_from_this<Line>
 public:
     Line (CompletionQueueWithHandlerThread& thread,
           std::shared_ptr<grpc::Channel> peerChannel,
-          std::shared_ptr<CallSequence> sharedSequence)
+          std::shared_ptr<CallSequence> sharedSequence,
+          std::string nameOfLink)
         : clientQueue (thread),
           channel (std::move (peerChannel)),
           numbersWhenMade (sharedSequence != nullptr),
-          sequence (numbersWhenMade ? std::move (sharedSequence) : std::make_shared<CallSequence>())
+          sequence (numbersWhenMade ? std::move (sharedSequence) : std::make_shared<CallSequence>()),
+          linkName (std::move (nameOfLink))
     {}
 
     void
     add (std::string key, Starter start, Starter startAgain, const void* maker, std::optional<GestureEdge> gesture = {})
     {
         const std::scoped_lock lock (mutex);
-        Call call { nextSerial++, numbersWhenMade ? "" : std::move (key), std::move (start), {}, std::move (startAgain),
-                    maker };
+        Call call {
+            nextSerial++, numbersWhenMade ? "" : std::move (key), namingTheLink (start), {}, namingTheLink (startAgain),
+            maker
+        };
 
         if (numbersWhenMade)
             call.place = sequence->takeNextPlace();
@@ -65,6 +74,13 @@ public:
 
         dropTheOldestOfWhatNothingReplaces();
         startWhatMayLeave();
+    }
+
+    std::function<void()> holdUntilLetThrough()
+    {
+        const std::scoped_lock lock (mutex);
+        held = true;
+        return [line = shared_from_this()] { line->letThrough(); };
     }
 
     void close()
@@ -174,9 +190,36 @@ private:
         lagging
     };
 
+    Starter namingTheLink (Starter start) const
+    {
+        if (linkName.empty() || start == nullptr)
+            return start;
+
+        return [start = std::move (start), name = linkName] (auto& context, auto& queue)
+        {
+            context.AddMetadata (linkKey, name);
+            return start (context, queue);
+        };
+    }
+
+    void letThrough()
+    {
+        std::deque<Afterwards> due;
+
+        {
+            const std::scoped_lock lock (mutex);
+            held = false;
+            startWhatMayLeave();
+            due = takeWhatIsDue();
+        }
+
+        callBack (due);
+    }
+
     bool isBehind() const
     {
-        return peer == Peer::lagging || (int) underWay.size() >= maxCallsUnderWay || waiting.size() >= maxCallsWaiting;
+        return held || peer == Peer::lagging || (int) underWay.size() >= maxCallsUnderWay
+               || waiting.size() >= maxCallsWaiting;
     }
 
     // An end goes with the begin that waits, since the values between the two have keys and the newest of them still
@@ -244,6 +287,9 @@ private:
 
     bool mayStartAnother() const
     {
+        if (held)
+            return false;
+
         if (underWay.empty())
             return true;
 
@@ -391,6 +437,7 @@ private:
     // Across channels, only the peer's sorting keeps the order, and it would wait for a call that was replaced.
     const bool numbersWhenMade;
     const std::shared_ptr<CallSequence> sequence;
+    const std::string linkName;
 
     std::mutex mutex;
     std::deque<Call> waiting;
@@ -406,15 +453,18 @@ private:
 
     std::deque<Afterwards> afterwards;
     Peer peer = Peer::notYetHeardFrom;
+    bool held = false;
 
     bool countsAnswersNotYetRead = false;
     std::map<std::string, int> answeredNotYetRead;
 };
 
 //==============================================================================
-OutgoingCalls::OutgoingCalls (std::shared_ptr<grpc::Channel> peerChannel, std::shared_ptr<CallSequence> sharedSequence)
+OutgoingCalls::OutgoingCalls (std::shared_ptr<grpc::Channel> peerChannel,
+                              std::shared_ptr<CallSequence> sharedSequence,
+                              std::string linkName)
     : channel (std::move (peerChannel)),
-      line (std::make_shared<Line> (*clientQueue, channel, std::move (sharedSequence)))
+      line (std::make_shared<Line> (*clientQueue, channel, std::move (sharedSequence), std::move (linkName)))
 {}
 
 OutgoingCalls::~OutgoingCalls()
@@ -425,6 +475,11 @@ OutgoingCalls::~OutgoingCalls()
 void OutgoingCalls::add (std::string key, Starter start, Starter startAgain, const void* maker)
 {
     line->add (std::move (key), std::move (start), std::move (startAgain), maker);
+}
+
+std::function<void()> OutgoingCalls::holdUntilLetThrough()
+{
+    return line->holdUntilLetThrough();
 }
 
 void OutgoingCalls::forget (const void* maker)

@@ -34,8 +34,12 @@ public:
     using Starter = CompletionQueueWithHandlerThread::CallStarter;
 
     /** @param sharedSequence  numbers the calls in line with those to the same peer over other channels; they are then
-                               numbered when they are made, and none replaces another */
-    explicit OutgoingCalls (std::shared_ptr<grpc::Channel> channel, std::shared_ptr<CallSequence> sharedSequence = {});
+                               numbered when they are made, and none replaces another
+        @param linkName        given with each call (see linkKey); none if empty
+    */
+    explicit OutgoingCalls (std::shared_ptr<grpc::Channel> channel,
+                            std::shared_ptr<CallSequence> sharedSequence = {},
+                            std::string linkName = {});
 
     /** The calls that wait still leave, but none is made again. */
     ~OutgoingCalls();
@@ -48,6 +52,10 @@ public:
                            forget() has been called for its maker.
     */
     void add (std::string key, Starter start, Starter startAgain = {}, const void* maker = nullptr);
+
+    /** Holds back every call, replacing and dropping as towards a lagging peer, until the result is called; that may be
+        after this object has gone, since the result keeps the line. Dropping the result uncalled drops what waits. */
+    std::function<void()> holdUntilLetThrough();
 
     /** Makes none of the calls of that maker again, so that what their startAgain reads may go. */
     void forget (const void* maker);

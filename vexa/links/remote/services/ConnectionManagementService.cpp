@@ -6,8 +6,10 @@
 #include "vexa/links/remote/rpc/ServiceClient.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 namespace vexa::network
 {
@@ -48,12 +50,13 @@ void ConnectionManagementService::enqueueFirstJob()
 
     AsyncServerSideRPCRequestEvent<Service, Request, &Service::Requestconncet_to>::arm (
         *this, *service,
-        [this] (const Request& view) { endpoint.onRemoteEndpointConnected (EndpointDescription::fromProto (view)); });
+        [this] (const Request& view, std::string_view, std::string_view link)
+        { endpoint.onRemoteEndpointConnected (EndpointDescription::fromProto (view), link); });
 
     AsyncServerSideRPCRequestEvent<Service, Request, &Service::Requestdisconnect_from>::arm (
         *this, *service,
-        [this] (const Request& view)
-        { endpoint.onRemoteEndpointDisconnected (EndpointDescription::fromProto (view)); });
+        [this] (const Request& view, std::string_view, std::string_view link)
+        { endpoint.onRemoteEndpointDisconnected (EndpointDescription::fromProto (view), link); });
 }
 
 //==============================================================================
@@ -66,11 +69,15 @@ public:
     Hello (CompletionQueueWithHandlerThread& queue,
            const Endpoint& view,
            const std::shared_ptr<grpc::Channel>& channel,
-           std::shared_ptr<CallSequence> sharedSequence)
+           std::shared_ptr<CallSequence> sharedSequence,
+           std::string nameOfLink,
+           std::vector<std::function<void()>> letLinkCallsThrough)
         : clientQueue (queue),
           endpoint (view),
           stub (wire::ConnectionManagement::NewStub (channel)),
-          sequence (std::move (sharedSequence))
+          sequence (std::move (sharedSequence)),
+          linkName (std::move (nameOfLink)),
+          letThrough (std::move (letLinkCallsThrough))
     {}
 
     /** Message thread. */
@@ -80,11 +87,17 @@ public:
 
         clientQueue.startCallAndReadStatus (
             sequence->takeNextPlace(),
-            [&] (auto& context, auto& queue) { return stub->Asyncconncet_to (&context, request, &queue); },
+            [&] (auto& context, auto& queue)
+            {
+                context.AddMetadata (linkKey, linkName);
+                return stub->Asyncconncet_to (&context, request, &queue);
+            },
             [hello = shared_from_this()] (const grpc::Status& status)
             {
                 if (mayLinkLater (status))
                     hello->sayAgainLater();
+                else
+                    hello->letTheLinkCallsThrough();
             });
     }
 
@@ -100,6 +113,22 @@ public:
     }
 
 private:
+    // On the client queue's thread, once the answer is final. Even once the announcement has gone, since a processor
+    // that took the link hears its goodbye after the hello. One that refused it refuses the calls too, and one of
+    // another make may know nothing of hellos and take the calls all the same.
+    void letTheLinkCallsThrough()
+    {
+        std::vector<std::function<void()>> due;
+
+        {
+            const std::scoped_lock lock (mutex);
+            due = std::exchange (letThrough, {});
+        }
+
+        for (const auto& each : due)
+            each();
+    }
+
     // On the client queue's thread.
     void sayAgainLater()
     {
@@ -116,8 +145,10 @@ private:
     const Endpoint& endpoint;
     const std::unique_ptr<wire::ConnectionManagement::Stub> stub;
     const std::shared_ptr<CallSequence> sequence;
+    const std::string linkName;
 
     std::mutex mutex;
+    std::vector<std::function<void()>> letThrough;
     bool stopped = false;
     std::chrono::milliseconds pause = firstPauseAfterRefusal;
     MessageThreadTimer timer { [this]
@@ -127,13 +158,31 @@ private:
                                } };
 };
 
+namespace
+{
+std::vector<std::function<void()>> holdUntilLinked (const std::vector<std::shared_ptr<OutgoingCalls>>& linkCalls)
+{
+    std::vector<std::function<void()>> letThrough;
+
+    for (const auto& calls : linkCalls)
+        letThrough.push_back (calls->holdUntilLetThrough());
+
+    return letThrough;
+}
+
+constexpr char linkNumberSeparator = ':';
+} // namespace
+
 ConnectionManagementService::Announcement::Announcement (const Endpoint& view,
                                                          const std::shared_ptr<grpc::Channel>& channel,
-                                                         Series& sharedSeries)
+                                                         Series& sharedSeries,
+                                                         const std::string& linkName,
+                                                         const std::vector<std::shared_ptr<OutgoingCalls>>& linkCalls)
     : endpoint (view),
       series (sharedSeries),
-      client (std::make_unique<ServiceClient<wire::ConnectionManagement>> (channel, series.order)),
-      hello (std::make_shared<Hello> (*clientQueue, view, channel, series.order))
+      client (std::make_unique<ServiceClient<wire::ConnectionManagement>> (
+          std::make_shared<OutgoingCalls> (channel, series.order, linkName))),
+      hello (std::make_shared<Hello> (*clientQueue, view, channel, series.order, linkName, holdUntilLinked (linkCalls)))
 {
     hello->say();
     ++series.numStanding;
@@ -145,5 +194,30 @@ ConnectionManagementService::Announcement::~Announcement()
 
     if (--series.numStanding == 0)
         client->call (&wire::ConnectionManagement::Stub::Asyncdisconnect_from, endpoint.copyDescription().toProto());
+}
+
+std::string ConnectionManagementService::Announcement::makeLinkName (std::string_view prefix, std::uint64_t number)
+{
+    return std::string (prefix) + linkNumberSeparator + std::to_string (number);
+}
+
+// Names from another view endpoint, or that were not made here, have no order.
+bool ConnectionManagementService::Announcement::isOlderLink (std::string_view link, std::string_view other)
+{
+    const auto split = [] (std::string_view name) -> std::pair<std::string_view, std::optional<std::uint64_t>>
+    {
+        const auto separator = name.rfind (linkNumberSeparator);
+        std::uint64_t number = 0;
+
+        if (separator == name.npos
+            || std::from_chars (name.data() + separator + 1, name.data() + name.size(), number).ec != std::errc())
+            return { name, std::nullopt };
+
+        return { name.substr (0, separator), number };
+    };
+
+    const auto [prefix, number] = split (link);
+    const auto [otherPrefix, otherNumber] = split (other);
+    return number.has_value() && otherNumber.has_value() && prefix == otherPrefix && *number < *otherNumber;
 }
 } // namespace vexa::network

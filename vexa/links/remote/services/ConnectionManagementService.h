@@ -3,8 +3,13 @@
 #include "vexa/links/remote/rpc/CallOrder.h"
 #include "vexa/links/remote/rpc/CompletionQueueWithHandlerThread.h"
 #include "vexa/links/remote/rpc/EndpointService.h"
+#include "vexa/links/remote/rpc/OutgoingCalls.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace vexa
 {
@@ -28,6 +33,11 @@ public:
 
         A processor keeps one connection for each view, so an old link's goodbye must not end a new link: it never
         arrives after a later hello, and is not said while another link stands.
+
+        Each link has a name, which its hello, its goodbye and all its calls carry (see linkKey), and which tells the
+        links of one view endpoint apart and in the order in which they were made. A processor takes the calls of the
+        newest link whose hello it took, and no others, so what was sent toward a processor that has gone reaches none
+        that serves at its address afterwards. The link's calls wait until its hello has been answered for good.
     */
     class Announcement
     {
@@ -39,8 +49,22 @@ public:
             int numStanding = 0;
         };
 
-        Announcement (const Endpoint& view, const std::shared_ptr<grpc::Channel>& channel, Series& sharedSeries);
+        /** @param linkName   see makeLinkName()
+            @param linkCalls  the link's lines, which are held back until the processor has answered the hello, and are
+                              dropped if it never does
+        */
+        Announcement (const Endpoint& view,
+                      const std::shared_ptr<grpc::Channel>& channel,
+                      Series& sharedSeries,
+                      const std::string& linkName,
+                      const std::vector<std::shared_ptr<OutgoingCalls>>& linkCalls);
         ~Announcement();
+
+        /** The name of a view endpoint's next link: the same prefix for all its links, and a number that grows. */
+        static std::string makeLinkName (std::string_view prefix, std::uint64_t number);
+
+        /** Whether that link of a view was made before the other, both names being from makeLinkName(). */
+        static bool isOlderLink (std::string_view link, std::string_view other);
 
     private:
         class Hello;

@@ -1,5 +1,6 @@
 // A processor or, given a processor's address, a view. It prints its own address, and then a line for everything that
-// reaches it. Each character on its standard input is a command, and the end of the input makes it quit.
+// reaches it. Each character on its standard input is a command, and the end of the input makes it quit. A processor
+// given an empty address and an endpoint id serves at the address of that id.
 
 #include "tests/support/MessageLoop.h"
 #include "tests/vexa/links/remote/RemoteEntities.h"
@@ -19,9 +20,12 @@ void print (const std::string& line)
     std::cout << line << std::endl;
 }
 
-/** @param report  prints whatever else has changed */
+/** Until the input ends, or obey() says to stop.
+
+    @param report  prints whatever else has changed
+*/
 void obeyCommands (vexa::ParameterLink& parameters,
-                   const std::function<void (char)>& obey,
+                   const std::function<bool (char)>& obey,
                    const std::function<void()>& report = nullptr)
 {
     test::ParameterLog log (parameters);
@@ -37,31 +41,48 @@ void obeyCommands (vexa::ParameterLink& parameters,
             return false;
 
         char command = 0;
-
-        if (read (STDIN_FILENO, &command, 1) != 1)
-            return true;
-
-        obey (command);
-        return false;
+        return read (STDIN_FILENO, &command, 1) != 1 || ! obey (command);
     };
 
     std::ignore = test::waitUntil (inputHasEnded, std::chrono::minutes (5));
 }
 
-void runProcessor()
+void waitForTheEndOfInput()
 {
-    test::TestProcessor processor;
-    processor.parameters.speed.setValue (12.0f);
-    print (test::serve (processor)->endpointAddress);
+    for (char ignored = 0; read (STDIN_FILENO, &ignored, 1) == 1;)
+        ;
+}
+
+void runProcessor (const std::string& endpointId)
+{
+    auto processor = std::make_unique<test::TestProcessor>();
+    processor->parameters.speed.setValue (12.0f);
+    const auto endpoint = test::serve (*processor, nullptr, endpointId.empty() ? test::uniqueId() : endpointId);
+    print (endpoint->endpointAddress);
 
     std::size_t numViews = 0;
+    bool destroyed = false;
 
     obeyCommands (
-        processor.parameterLink,
-        [&] (char command)
+        processor->parameterLink,
+        [&, &processor = *processor] (char command)
         {
             if (command == 'a')
                 processor.parameters.ducking.setValue (50.0f);
+            else if (command == 'f')
+                processor.parameters.upperFrequency.setValue (3000.0f);
+            else if (command == 'F')
+                processor.parameters.upperFrequency.setValue (7777.0f);
+            else if (command == 'C')
+            {
+                endpoint->closeLinks();
+                print ("closed");
+            }
+            else if (command == 'D')
+            {
+                destroyed = true;
+                return false;
+            }
             else if (command == 'm')
                 processor.parameters.sidechainMonitoringEnabled.setValue (false);
             else if (command == 'l')
@@ -85,12 +106,21 @@ void runProcessor()
                 char release = 0;
                 std::ignore = read (STDIN_FILENO, &release, 1);
             }
+
+            return true;
         },
         [&]
         {
-            if (const auto links = processor.views.getViewLinks(); links.size() != numViews)
+            if (const auto links = processor->views.getViewLinks(); links.size() != numViews)
                 print ("views " + std::to_string (numViews = links.size()));
         });
+
+    if (destroyed)
+    {
+        processor.reset();
+        print ("destroyed");
+        waitForTheEndOfInput();
+    }
 }
 
 void runView (const std::string& processorAddress)
@@ -113,7 +143,7 @@ void runView (const std::string& processorAddress)
                   [&] (char command)
                   {
                       if (view.link == nullptr)
-                          return;
+                          return true;
 
                       if (command == 'd')
                           test::drag (parameters, "ducking", { 70.0f, 71.0f });
@@ -129,6 +159,8 @@ void runView (const std::string& processorAddress)
                           view.link->getActionsSender().issueAction (actions::confirmNotification, 42);
                       else if (command == 'u')
                           view.link.reset(); // which says goodbye
+
+                      return true;
                   });
 }
 } // namespace
@@ -137,8 +169,8 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    if (argc > 1)
+    if (argc > 1 && *argv[1] != 0)
         runView (argv[1]);
     else
-        runProcessor();
+        runProcessor (argc > 2 ? argv[2] : "");
 }
