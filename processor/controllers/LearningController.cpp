@@ -87,7 +87,11 @@ void LearningController::setState (const juce::NamedValueSet& state)
     if (! state.contains (stateKey))
     {
         clearObservation();
-        publishObservationAvailable (false);
+
+        // An editor sets the depth to 0 whenever it hears that nothing has been learned, which a restore must not do
+        // to an instance that had learned nothing either.
+        if (resources.getValue (published::observationAvailable))
+            publishObservationAvailable (false);
     }
     else if (auto saved = Observation::fromVar (state[stateKey]))
     {
