@@ -33,7 +33,8 @@ MainProcessingController::MainProcessingController (const Context& context)
     startAnalytics (context.wrapperTypeName);
 
     learningController.addResultListener (&spectralDuckerController);
-    learningController.onObservationAvailable = [this] { monitorOutputController.setObservationAvailable (true); };
+    learningController.onObservationAvailabilityChanged = [this] (bool isAvailable)
+    { monitorOutputController.setObservationAvailable (isAvailable); };
 
     viewLinkManager.getStreamProducer().prepare (plotStream.id, sizeof (shared::StreamData::Packet));
     model->getSpectralDucker().addListener (this);

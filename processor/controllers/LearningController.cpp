@@ -84,10 +84,19 @@ juce::NamedValueSet LearningController::getState() const
 
 void LearningController::setState (const juce::NamedValueSet& state)
 {
-    if (auto saved = Observation::fromVar (state[stateKey]))
+    if (! state.contains (stateKey))
+    {
+        clearObservation();
+
+        // An editor sets the depth to 0 whenever it hears that nothing has been learned, which a restore must not do
+        // to an instance that had learned nothing either.
+        if (resources.getValue (published::observationAvailable))
+            publishObservationAvailable (false);
+    }
+    else if (auto saved = Observation::fromVar (state[stateKey]))
     {
         setObservation (std::move (*saved));
-        publishObservationAvailable();
+        publishObservationAvailable (true);
     }
 }
 
@@ -132,7 +141,7 @@ void LearningController::derivingFinished()
 {
     if (! resources.getValue (published::observationAvailable))
     {
-        publishObservationAvailable();
+        publishObservationAvailable (true);
         parameterLink.setValue (parameters::ducking.id, firstLearnedDucking);
     }
 
@@ -159,9 +168,9 @@ void LearningController::publishIsCollecting()
         });
 }
 
-void LearningController::publishObservationAvailable()
+void LearningController::publishObservationAvailable (bool isAvailable)
 {
-    resources.setValue (published::observationAvailable, true);
-    juce::NullCheckedInvocation::invoke (onObservationAvailable);
+    resources.setValue (published::observationAvailable, isAvailable);
+    juce::NullCheckedInvocation::invoke (onObservationAvailabilityChanged, isAvailable);
 }
 } // namespace processor

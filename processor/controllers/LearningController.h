@@ -27,8 +27,10 @@ public:
                         shared::ProfilesController& profiles);
     ~LearningController() override;
 
-    /** Called at once, on the thread that has learned or restored an observation. Set it before either can happen. */
-    std::function<void()> onObservationAvailable;
+    /** Called at once, on the thread that has learned, restored or given up an observation. Set it before any of these
+        can happen.
+    */
+    std::function<void (bool isAvailable)> onObservationAvailabilityChanged;
 
     /** On starts or resumes collecting, and off pauses it. */
     void parameterValueChanged (std::string_view id, const vexa::ParameterValue& value) override;
@@ -38,8 +40,9 @@ public:
 
     juce::NamedValueSet getState() const override;
 
-    /** Keeps the current observation unless the state holds a usable one. Never derives: the ducker and the parameters
-        have saved states of their own.
+    /** Takes the state's observation, or forgets the current one if the state has none, as a new instance would. Keeps
+        the current one if the state's cannot be used. Never derives: the ducker and the parameters have saved states of
+        their own.
     */
     void setState (const juce::NamedValueSet& state) override;
 
@@ -66,7 +69,7 @@ private:
 
     void followLearnSwitch();
     void publishIsCollecting();
-    void publishObservationAvailable();
+    void publishObservationAvailable (bool isAvailable);
     void jobEnded();
 
     DeriverModel deriverModel;

@@ -80,8 +80,17 @@ void SpectralDuckerController::setState (const juce::NamedValueSet& state)
 {
     restoredLowerBoundPushes = static_cast<bool> (state[lowerBoundPushesKey]);
 
-    if (const auto saved = DerivedParameters::fromVar (state[learnedKey]))
+    if (! state.contains (learnedKey))
+        forgetDerivedParameters();
+    else if (const auto saved = DerivedParameters::fromVar (state[learnedKey]))
         derivedParametersChanged (*saved);
+}
+
+void SpectralDuckerController::forgetDerivedParameters()
+{
+    const std::scoped_lock lock (learnedMutex);
+    lastDerivedParameters.reset();
+    ducker.clearDerivedParameters();
 }
 
 void SpectralDuckerController::stateRestoreFinished()

@@ -29,7 +29,9 @@ public:
 
     juce::NamedValueSet getState() const override;
 
-    /** Keeps the current settings unless the state holds usable ones. */
+    /** Without learned settings in the state, forgets the current ones, as a new instance would not have them. Keeps
+        them if the state's cannot be used.
+    */
     void setState (const juce::NamedValueSet& state) override;
 
     /** Call this when the parameters have been restored too. Of two frequency bounds that lie too close, the one that
@@ -39,6 +41,7 @@ public:
 
 private:
     void rangeChanged (const juce::Range<float>& newRange) override;
+    void forgetDerivedParameters();
 
     FrequencyRangeConverter frequencyRangeConverter;
     std::atomic<bool> restoredLowerBoundPushes { false };

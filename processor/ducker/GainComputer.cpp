@@ -44,11 +44,17 @@ void GainComputer::prepare (float frameRate)
 
 void GainComputer::setDerivedParameters (const DerivedParameters& learned) noexcept
 {
-    if (! learned.isUsable())
-        return;
+    if (learned.isUsable())
+        handOver (BandSettings (learned));
+}
 
-    const BandSettings settings (learned);
+void GainComputer::clearDerivedParameters() noexcept
+{
+    handOver ({});
+}
 
+void GainComputer::handOver (const BandSettings& settings) noexcept
+{
     const juce::SpinLock::ScopedLockType lock (pendingLock);
     pendingSettings = settings;
     learnedChanged = true;

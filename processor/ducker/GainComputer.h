@@ -39,7 +39,11 @@ public:
     /** Ignores parameters that are not usable. Not for a real-time thread, since it may wait briefly. */
     void setDerivedParameters (const DerivedParameters& learned) noexcept;
 
+    /** Back to settings that reduce nothing, as before anything was learned. Not for a real-time thread either. */
+    void clearDerivedParameters() noexcept;
+
 private:
+    void handOver (const BandSettings& settings) noexcept;
     void takeChanges() noexcept;
     bool takePendingSettings() noexcept;
     void applyLearnedSettings() noexcept;

@@ -61,6 +61,7 @@ public:
     {
         gainComputer.setDerivedParameters (learned);
     }
+    void clearDerivedParameters() noexcept { gainComputer.clearDerivedParameters(); }
 
     /** The lower bound, in Hz, that stands for 0 Hz. Set it before the range. */
     void setMinimumFrequency (float frequency) noexcept { minimumFrequency = frequency; }

@@ -91,9 +91,16 @@ bool LearningControllerBase::cancelCollecting()
     if (! changeState (collecting, idle) && ! changeState (paused, idle))
         return false;
 
-    restartPending = true;
+    startOver();
     notify (&LearningProgressListener::collectingCancelled);
     return true;
+}
+
+void LearningControllerBase::startOver()
+{
+    restartPending = true;
+    lastReportedProgress = 0.0;
+    notify (&LearningProgressListener::learningProgressChanged, 0.0);
 }
 
 void LearningControllerBase::startSecondaryObservation (std::uint64_t numSamples) noexcept
@@ -112,6 +119,10 @@ void LearningControllerBase::prepare (const dsp::ExtendedProcessSpec& spec)
 
     observer.prepare (spec);
     isNonRealtime = static_cast<bool> (spec.get (dsp::ProcessSpecIds::isNonRealtime));
+
+    // What a pass heard before may have been at another rate, and the observer has emptied it anyway.
+    if (const auto stateNow = state.load(); stateNow == collecting || stateNow == paused)
+        startOver();
 }
 
 void LearningControllerBase::reset() noexcept

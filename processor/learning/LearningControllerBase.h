@@ -30,7 +30,9 @@ public:
     virtual void collectingResumed() {}
     virtual void collectingCancelled() {}
 
-    /** Audio thread. From 0 to 1, in steps of at least a thousandth. */
+    /** Audio thread. From 0 to 1, in steps of at least a thousandth. It falls back to 0 on the thread that starts a
+       pass over or cancels it.
+    */
     virtual void learningProgressChanged (double /*progress*/) {}
 
     /** Audio thread. */
@@ -92,7 +94,9 @@ public:
     virtual void addListener (LearningProgressListener* listener);
     virtual void removeListener (LearningProgressListener* listener);
 
-    /** Finishes pending work first. A collection under way keeps its count of samples to go. */
+    /** Finishes pending work first. A collection under way starts over, so that it ends only once it has heard a
+        whole pass at the new rate.
+    */
     void prepare (const dsp::ExtendedProcessSpec& spec) override;
 
     void processBlock (juce::dsp::AudioBlock<const float> block) noexcept override;
@@ -151,6 +155,9 @@ private:
     {
         callNewestFirst (progressListeners, [&] (auto& listener) { (listener.*event) (arguments...); });
     }
+
+    /** Has the audio thread give the observer a fresh start, and shows no progress. */
+    void startOver();
 
     bool isAudible (juce::dsp::AudioBlock<const float> block) const noexcept;
     void observe (juce::dsp::AudioBlock<const float> block, bool isCollecting) noexcept;

@@ -63,13 +63,10 @@ public:
     }
 
     /** Replaces whatever is being learned, without deriving. Waits for a running job. */
-    void setObservation (Observation observation)
-    {
-        const juce::ScopedLock lock (getJobLock());
-        cancelCollecting();
-        abandonJobs();
-        store (std::move (observation));
-    }
+    void setObservation (Observation observation) { replaceObservation (std::move (observation)); }
+
+    /** Forgets whatever has been learned or is being learned. Waits for a running job. */
+    void clearObservation() { replaceObservation (std::nullopt); }
 
     /** Any thread but a real-time one. */
     std::optional<Observation> getStoredObservation() const
@@ -114,11 +111,19 @@ private:
         callNewestFirst (resultListeners, [&] (Listener& listener) { listener.derivedParametersChanged (result); });
     }
 
-    void store (Observation observation)
+    void replaceObservation (std::optional<Observation> observation)
+    {
+        const juce::ScopedLock lock (getJobLock());
+        cancelCollecting();
+        abandonJobs();
+        store (std::move (observation));
+    }
+
+    void store (std::optional<Observation> observation)
     {
         const juce::ScopedWriteLock lock (observationLock);
+        isObservationStored = observation.has_value();
         storedObservation = std::move (observation);
-        isObservationStored = true;
     }
 
     ObserverModel<Observation>& observerModel;

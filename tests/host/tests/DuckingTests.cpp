@@ -51,6 +51,24 @@ Audio voice (int numChannels, double seconds, double sampleRate, int seed)
     return audio;
 }
 
+/** The voice, with sibilants from its fifth second on: a pass that hears only its start learns another range. */
+Audio voiceTurningSibilant (double seconds, double sampleRate)
+{
+    auto audio = voice (2, seconds, sampleRate, 1);
+    const auto start = std::min (audio.getNumSamples(), (int) (5.0 * sampleRate));
+    auto hiss = noise (2, audio.getNumSamples() - start, 0.3f, 7);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        juce::IIRFilter filter;
+        filter.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, 5000.0));
+        filter.processSamples (hiss.getWritePointer (channel), hiss.getNumSamples());
+        audio.addFrom (channel, start, hiss, channel, 0, hiss.getNumSamples());
+    }
+
+    return audio;
+}
+
 /** The saved state of an instance that has learned the voice and then had its ducking set. */
 juce::MemoryBlock learnedState (Format format, const juce::String& ducking)
 {
@@ -64,6 +82,17 @@ juce::MemoryBlock learnedState (Format format, const juce::String& ducking)
 double hertzOf (const Plugin& plugin, const juce::String& name)
 {
     return 20.0 * std::pow (1000.0, plugin.getValue (name));
+}
+
+/** Each channel from a sample on. */
+Audio from (const Audio& audio, int start)
+{
+    Audio rest (audio.getNumChannels(), audio.getNumSamples() - start);
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        rest.copyFrom (channel, 0, audio, channel, start, rest.getNumSamples());
+
+    return rest;
 }
 
 SUITE_FOR_EACH_FORMAT (Ducking);
@@ -224,6 +253,92 @@ TEST_P (Ducking, ARestoredProjectHasTheSameParametersAndTheSameAudioFromTheFirst
 
         EXPECT_LT (maxDifference (restored.render (main, sidechain), expected), 1e-6f) << preparedFirst;
         EXPECT_EQ (restored.getAllTexts(), texts) << preparedFirst;
+    }
+}
+
+TEST_P (Ducking, AStateWithoutALearnedResultSoundsAndSavesAsItWouldInAFreshInstance)
+{
+    Plugin plugin (GetParam()), fresh (GetParam());
+    fresh.setText (parameter::ducking, "100");
+    const auto unlearned = fresh.save(), learned = learnedState (GetParam(), "100");
+
+    const auto main = noise (2, oneSecond, 0.5f, 1), sidechain = voice (2, 1.0, 48'000.0, 2);
+    const auto renderPrepared = [&] (Plugin& each)
+    {
+        each.prepare();
+        return each.render (main, sidechain);
+    };
+
+    const auto dry = renderPrepared (fresh);
+    const auto ducked = [&]
+    {
+        Plugin other (GetParam());
+        other.restore (learned);
+        return renderPrepared (other);
+    }();
+    ASSERT_GT (maxDifference (ducked, dry), 0.05f);
+
+    plugin.prepare();
+    ASSERT_TRUE (plugin.learn (voice (2, 7.5, 48'000.0, 1)));
+    plugin.setText (parameter::ducking, "100");
+
+    // A host that switches presets as it plays does not prepare, and then the mixer fades to the dry signal in 20 ms.
+    for (const bool isPrepared : { false, true })
+    {
+        SCOPED_TRACE (isPrepared ? "prepared" : "playing on");
+        plugin.restore (unlearned);
+        const auto output = isPrepared ? renderPrepared (plugin) : plugin.render (main, sidechain);
+        const auto settled = isPrepared ? 0 : plugin.getLatency() + oneSecond / 50;
+        EXPECT_EQ (maxDifference (from (output, settled), from (dry, settled)), 0.0f);
+
+        const auto chunk = plugin.saveChunk();
+        const std::string_view saved (static_cast<const char*> (chunk.getData()), chunk.getSize());
+        EXPECT_EQ (saved.find ("observation_v1"), std::string_view::npos);
+        EXPECT_EQ (saved.find ("derivedParametersId"), std::string_view::npos);
+
+        plugin.restore (learned);
+        EXPECT_LT (maxDifference (renderPrepared (plugin), ducked), 1e-6f);
+    }
+}
+
+TEST_P (Ducking, APrepareDuringLearningStartsThePassOverAndItLearnsWhatAnUninterruptedPassWould)
+{
+    struct Interruption
+    {
+        const char* name;
+        double secondsHeard;
+        host::Setup after;
+    };
+
+    for (const auto& [name, secondsHeard, after] : { Interruption { "at the same rate", 3.5, {} },
+                                                     { "at the same rate, nearly done", 6.9, {} },
+                                                     { "at 96 kHz", 3.5, { .sampleRate = 96'000.0 } },
+                                                     { "offline", 3.0, { .offline = true } } })
+    {
+        SCOPED_TRACE (name);
+        const auto lesson = voiceTurningSibilant (7.5, after.sampleRate);
+
+        Plugin uninterrupted (GetParam()), interrupted (GetParam());
+        uninterrupted.prepare (after);
+        ASSERT_TRUE (uninterrupted.learn (lesson));
+
+        interrupted.prepare();
+        interrupted.setText (parameter::learning, "On");
+        const auto heard = voiceTurningSibilant (secondsHeard, 48'000.0);
+        interrupted.render (heard, heard);
+        ASSERT_EQ (interrupted.getText (parameter::learning), "On");
+
+        // The voice plays again from its start.
+        interrupted.prepare (after);
+        ASSERT_TRUE (interrupted.learn (lesson));
+        EXPECT_EQ (interrupted.getAllTexts(), uninterrupted.getAllTexts());
+
+        const auto main = noise (2, (int) after.sampleRate, 0.5f, 2), sidechain = voice (2, 1.0, after.sampleRate, 3);
+        uninterrupted.prepare (after);
+        interrupted.prepare (after);
+        const auto expected = uninterrupted.render (main, sidechain);
+        ASSERT_GT (maxDifference (expected, main, uninterrupted.getLatency()), 0.05f);
+        EXPECT_LE (maxDifference (interrupted.render (main, sidechain), expected), 0.001f);
     }
 }
 

@@ -314,6 +314,32 @@ TEST (Engine, ASwitchThatIsOnAfterAPrepareOrARestoreCollects)
     EXPECT_NEAR (instance.get (learningProgress), 0.5f / 7.0f, 0.002f);
 }
 
+TEST (Engine, AStateWithoutAnObservationEndsAPassUnderWayAndFollowsItsOwnSwitch)
+{
+    for (const bool isSwitchOn : { false, true })
+    {
+        SCOPED_TRACE (isSwitchOn ? "switched on" : "switched off");
+        Instance instance (Instance::offline), unlearned (Instance::offline);
+        unlearned.set (learnerLearningEnabled, isSwitchOn);
+
+        learn (instance);
+        instance.set (learnerLearningEnabled, true);
+        playSidechain (instance, 3 * second);
+        instance.restore (unlearned.save());
+        EXPECT_FALSE (instance.get (observationAvailable));
+        EXPECT_EQ (instance.get (isCollectingObservation), isSwitchOn);
+        EXPECT_EQ (instance.get (learningProgress), 0.0f);
+
+        instance.set (ducking, 10.0f);
+        instance.set (learnerLearningEnabled, true);
+        playSidechain (instance, 7 * second - 1);
+        EXPECT_TRUE (instance.get (isCollectingObservation));
+        playSidechain (instance, 1);
+        EXPECT_TRUE (instance.get (observationAvailable));
+        EXPECT_EQ (instance.get (ducking), 50.0f) << "as after a first pass";
+    }
+}
+
 TEST (Engine, WarnsOfProfilesThatHaveChangedSinceTheProjectWasSaved)
 {
     Instance instance (Instance::unprepared);

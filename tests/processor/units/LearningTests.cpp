@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <numeric>
@@ -88,6 +89,7 @@ struct Learner final : tarn::DeriverModel<float, int>, tarn::LearningProgressLis
         return static_cast<int> (observation);
     }
 
+    void learningProgressChanged (double progress) override { shownProgress = progress; }
     void observationCompleted() override { note ("completed"); }
     void derivingStopped() override { note ("stopped"); }
     void learningFailed (const std::exception& error) override { note (error.what()); }
@@ -107,6 +109,7 @@ struct Learner final : tarn::DeriverModel<float, int>, tarn::LearningProgressLis
 
     std::mutex mutex;
     std::vector<std::string> events;
+    std::atomic<double> shownProgress { 0.0 };
     std::function<void()> whileDeriving = [] {};
     tarn::dsp::BlockCollector::Listener* slot = nullptr;
     std::unique_ptr<Engine> engine = std::make_unique<Engine> (slot, std::make_unique<SummingObserver>());
@@ -217,6 +220,30 @@ TEST (LearningEngine, LosesNothingToAPrepareOrToDerivingDuringASecondPass)
     learner.play (50, 2.0f);
     test::waitForLearningJobs();
     EXPECT_THAT (learner.takeEvents(), ElementsAre ("100", "completed", "200"));
+}
+
+TEST (LearningEngine, APrepareStartsAPassUnderWayOverWithItsProgressAtNothing)
+{
+    for (const bool isPaused : { false, true })
+    {
+        SCOPED_TRACE (isPaused ? "paused" : "collecting");
+        Learner learner (true);
+        ASSERT_TRUE (learner.engine->startCollecting());
+        learner.play (40, 5.0f);
+        ASSERT_EQ (learner.shownProgress.load(), 0.4);
+
+        if (isPaused)
+            learner.engine->pauseCollecting();
+
+        learner.prepare (true);
+        EXPECT_EQ (learner.shownProgress.load(), 0.0);
+
+        learner.engine->resumeCollecting();
+        learner.play (99);
+        EXPECT_EQ (learner.engine->getLearningState(), collecting);
+        learner.play (1);
+        EXPECT_THAT (learner.takeEvents(), ElementsAre ("completed", "100"));
+    }
 }
 
 TEST (LearningEngine, LeavesNoWorkForTheLearningThreadOnceItIsReset)
