@@ -92,7 +92,7 @@ bool BaseAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEven
             return true;
 
         remoteConfig = fetchRemoteConfig();
-        enabled = remoteConfig->enabled;
+        serverAnswer = remoteConfig->enabled ? ServerAnswer::wantsEvents : ServerAnswer::wantsNothing;
     }
 
     if (! remoteConfig->enabled)

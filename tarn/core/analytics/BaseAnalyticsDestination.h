@@ -39,8 +39,8 @@ public:
     /** Starts the thread, if there is a server. */
     void start();
 
-    /** Any thread. False until the server's configuration has been asked for. */
-    virtual bool isEnabled() const { return enabled; }
+    /** Any thread. True only once the server has answered that it wants nothing of this destination. */
+    bool isDisabledByItsServer() const { return serverAnswer == ServerAnswer::wantsNothing; }
 
     /** The fields of one event. None means that it is not sent. */
     virtual juce::StringPairArray createEventParameters (const AnalyticsEvent& event) = 0;
@@ -73,7 +73,15 @@ private:
 
     const std::string path;
     ServerConnector connector;
-    std::atomic<bool> enabled { false };
+
+    enum class ServerAnswer
+    {
+        notAskedYet,
+        wantsEvents,
+        wantsNothing
+    };
+
+    std::atomic<ServerAnswer> serverAnswer { ServerAnswer::notAskedYet };
 
     // These two belong to the thread.
     int batchPeriodMs = initialBatchPeriodMs;

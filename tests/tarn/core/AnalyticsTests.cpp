@@ -71,11 +71,11 @@ protected:
     static bool hasDestinations() { return ! AnalyticsDestinations::getInstance()->isEmpty(); }
 
     std::atomic<const char*> config { everyType };
-    std::atomic<Reply::Manner> postManner { Reply::answer };
+    std::atomic<Reply::Manner> configManner { Reply::answer }, postManner { Reply::answer };
 
     // Posts are answered with an error status, which counts as sent.
     test::LoopbackServer server { [this] (const auto& request) {
-        return request.method == "GET" ? Reply { 200, config.load() } : Reply { 500, {}, postManner };
+        return request.method == "GET" ? Reply { 200, config.load(), configManner } : Reply { 500, {}, postManner };
     } };
 };
 
@@ -212,12 +212,27 @@ TEST_F (Analytics, StopsWhenAnotherHostWithdrawsConsent)
     EXPECT_EQ (linesPosted().size(), 1u);
 }
 
+TEST_F (Analytics, KeepsConsentWhenProcessorsGoBeforeTheServerHasAnswered)
+{
+    configManner = Reply::stall;
+    setConsent (true);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        startProcessor();
+        test::deliverPendingMessages();
+    }
+
+    EXPECT_EQ (otherHost().getValue (consent), "true");
+    EXPECT_TRUE (hasDestinations());
+}
+
 TEST_F (Analytics, AServerThatDisablesItEndsConsentWhenAProcessorIsDeleted)
 {
     config = R"({"enabled": false, "eventTypes": {"0": true}})";
     setConsent (true);
     const auto survivor = startProcessor();
-    ASSERT_TRUE (test::waitUntil ([&] { return ! server.getRequests().empty(); }));
+    ASSERT_TRUE (test::waitUntil ([] { return AnalyticsDestinations::getInstance()->areAllDisabledByTheirServers(); }));
 
     startProcessor();
     test::deliverPendingMessages();
