@@ -98,9 +98,12 @@ bool BaseAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEven
     if (! remoteConfig->enabled)
         return false;
 
+    if (! analytics::hasConsent() || ! followStoredUser())
+        return true;
+
     const auto lines = buildRequestLines (events);
 
-    if (lines.isEmpty() || ! analytics::hasConsent())
+    if (lines.isEmpty())
         return true;
 
     const auto wasSent = send (lines);

@@ -59,6 +59,12 @@ protected:
     /** Cancels a request in progress and waits for the thread. A subclass calls this in its destructor. */
     void stop();
 
+    /** Dispatcher thread, just after the preferences have been read afresh, and before a batch is sent. False if the
+        batch must be dropped, as a destination that names the user does when the stored user id is not the one that
+        it has been sending.
+    */
+    virtual bool followStoredUser() { return true; }
+
 private:
     static constexpr int initialBatchPeriodMs = 1000;
     static constexpr int longestBatchPeriodMs = 60 * 60 * 1000;
