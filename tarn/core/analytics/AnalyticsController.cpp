@@ -15,8 +15,9 @@ AnalyticsController::~AnalyticsController()
     auto& preferences = *PreferencesManager::getInstance();
     preferences.removeListener (this);
 
-    // A destination that has not asked the server yet counts as disabled too.
-    if (AnalyticsDestinations::getInstance()->areAllDisabled() && preferences.hasValue (consentKey))
+    // Only the servers' answer takes back what the user said: a destination that has not heard from its server yet
+    // knows nothing of what it wants.
+    if (AnalyticsDestinations::getInstance()->areAllDisabledByTheirServers() && preferences.hasValue (consentKey))
         preferences.setBoolValue (consentKey, false);
 }
 

@@ -19,7 +19,8 @@ class AnalyticsController final : public PreferencesManager::Listener
 public:
     AnalyticsController();
 
-    /** Withdraws the user's consent if there are destinations and the server has enabled none of them. */
+    /** Withdraws the user's consent if there are destinations and their servers have answered that they want nothing.
+     */
     ~AnalyticsController() override;
 
     /** The stored user id. With consent, one is made if there is none. */

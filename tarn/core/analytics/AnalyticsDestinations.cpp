@@ -50,16 +50,16 @@ bool AnalyticsDestinations::isEmpty() const
     return analytics.getDestinations().isEmpty();
 }
 
-bool AnalyticsDestinations::areAllDisabled() const
+bool AnalyticsDestinations::areAllDisabledByTheirServers() const
 {
-    const auto isEnabled = [] (const juce::AnalyticsDestination* destination)
+    const auto isDisabled = [] (const juce::AnalyticsDestination* destination)
     {
         const auto* ours = dynamic_cast<const BaseAnalyticsDestination*> (destination);
-        return ours != nullptr && ours->isEnabled();
+        return ours != nullptr && ours->isDisabledByItsServer();
     };
 
     const juce::ScopedLock scope (lock);
-    return ! isEmpty() && std::ranges::none_of (analytics.getDestinations(), isEnabled);
+    return ! isEmpty() && std::ranges::all_of (analytics.getDestinations(), isDisabled);
 }
 
 void AnalyticsDestinations::logEvent (const juce::String& name, const juce::StringPairArray& parameters, int eventType)

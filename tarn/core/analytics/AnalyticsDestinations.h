@@ -36,8 +36,8 @@ public:
 
     bool isEmpty() const;
 
-    /** True if there are destinations, and none that its server has enabled. */
-    bool areAllDisabled() const;
+    /** True if there are destinations, and the server of each has answered that it wants nothing of it. */
+    bool areAllDisabledByTheirServers() const;
 
     void logEvent (const juce::String& name, const juce::StringPairArray& parameters, int eventType);
 

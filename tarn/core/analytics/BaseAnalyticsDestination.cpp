@@ -92,15 +92,18 @@ bool BaseAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEven
             return true;
 
         remoteConfig = fetchRemoteConfig();
-        enabled = remoteConfig->enabled;
+        serverAnswer = remoteConfig->enabled ? ServerAnswer::wantsEvents : ServerAnswer::wantsNothing;
     }
 
     if (! remoteConfig->enabled)
         return false;
 
+    if (! analytics::hasConsent() || ! followStoredUser())
+        return true;
+
     const auto lines = buildRequestLines (events);
 
-    if (lines.isEmpty() || ! analytics::hasConsent())
+    if (lines.isEmpty())
         return true;
 
     const auto wasSent = send (lines);

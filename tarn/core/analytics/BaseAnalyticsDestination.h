@@ -39,8 +39,8 @@ public:
     /** Starts the thread, if there is a server. */
     void start();
 
-    /** Any thread. False until the server's configuration has been asked for. */
-    virtual bool isEnabled() const { return enabled; }
+    /** Any thread. True only once the server has answered that it wants nothing of this destination. */
+    bool isDisabledByItsServer() const { return serverAnswer == ServerAnswer::wantsNothing; }
 
     /** The fields of one event. None means that it is not sent. */
     virtual juce::StringPairArray createEventParameters (const AnalyticsEvent& event) = 0;
@@ -59,6 +59,12 @@ protected:
     /** Cancels a request in progress and waits for the thread. A subclass calls this in its destructor. */
     void stop();
 
+    /** Dispatcher thread, just after the preferences have been read afresh, and before a batch is sent. False if the
+        batch must be dropped, as a destination that names the user does when the stored user id is not the one that
+        it has been sending.
+    */
+    virtual bool followStoredUser() { return true; }
+
 private:
     static constexpr int initialBatchPeriodMs = 1000;
     static constexpr int longestBatchPeriodMs = 60 * 60 * 1000;
@@ -73,7 +79,15 @@ private:
 
     const std::string path;
     ServerConnector connector;
-    std::atomic<bool> enabled { false };
+
+    enum class ServerAnswer
+    {
+        notAskedYet,
+        wantsEvents,
+        wantsNothing
+    };
+
+    std::atomic<ServerAnswer> serverAnswer { ServerAnswer::notAskedYet };
 
     // These two belong to the thread.
     int batchPeriodMs = initialBatchPeriodMs;

@@ -2,6 +2,8 @@
 
 #include "tarn/core/Product.h"
 #include "tarn/core/analytics/AnalyticsEvents.h"
+#include "tarn/core/preferences/PreferenceKeys.h"
+#include "tarn/core/preferences/PreferencesManager.h"
 #include "tarn/core/utilities/TextConversions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -145,6 +147,16 @@ juce::StringPairArray RelayedGoogleAnalyticsDestination::createEventParameters (
 
         default: return {};
     }
+}
+
+bool RelayedGoogleAnalyticsDestination::followStoredUser()
+{
+    // A withdrawal in another host leaves us our destinations but empties the stored id, and a new consent stores a
+    // new one. What was queued under the old id must not go out under either.
+    const auto storedId = PreferencesManager::getInstance()->getValue (PreferenceKeys::analyticsUserId);
+    const auto isSameUser = storedId == userId;
+    userId = storedId;
+    return isSameUser && userId.isNotEmpty();
 }
 
 juce::StringPairArray RelayedGoogleAnalyticsDestination::createCommonParameters()

@@ -9,14 +9,21 @@ namespace tarn
 class RelayedGoogleAnalyticsDestination final : public BaseAnalyticsDestination
 {
 public:
-    /** @param userId  see AnalyticsController::getUserId() */
+    /** @param userId  the stored one, see AnalyticsController::getUserId(). Should another be stored later, as a
+                       withdrawal and a new consent in any host do, the events queued so far are dropped, and those
+                       that come after go out with the new one.
+    */
     RelayedGoogleAnalyticsDestination (const juce::String& key, const juce::String& userId, bool startAtOnce = false);
     ~RelayedGoogleAnalyticsDestination() override;
 
     juce::StringPairArray createEventParameters (const AnalyticsEvent& event) override;
+
+    /** Dispatcher thread. */
     juce::StringPairArray createCommonParameters() override;
 
 private:
-    const juce::String userId;
+    bool followStoredUser() override;
+
+    juce::String userId;
 };
 } // namespace tarn

@@ -1,6 +1,7 @@
 #include "tarn/core/preferences/PListDictionary.h"
 
 #include "tarn/core/preferences/PListParser.h"
+#include "vexa/core/platform/Platform.h"
 
 #include <optional>
 
@@ -10,7 +11,7 @@ namespace
 {
 constexpr auto documentType =
     R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)";
-constexpr juce::int64 maximumFileSizeInBytes = 256 * 1024;
+constexpr std::size_t maximumFileSizeInBytes = 256 * 1024;
 
 /** Keeps other processes from changing the file between our reading and our writing it. */
 class ScopedFileLock
@@ -35,24 +36,21 @@ private:
     const bool isLocked;
 };
 
-/** The file's text, which is empty if there is no file, or nothing if there is one that cannot be read. */
+/** The file's text, which is empty if there is no file, or nothing if it cannot be read or is not a file at all. */
 std::optional<juce::String> readText (const juce::File& file)
 {
-    if (! file.exists())
-        return juce::String();
+    const auto contents =
+        vexa::platform::readRegularFile (file.getFullPathName().toStdString(), maximumFileSizeInBytes);
 
-    juce::FileInputStream stream (file);
+    switch (contents.outcome)
+    {
+        case vexa::platform::FileContents::read:
+            return juce::String::createStringFromData (contents.bytes.data(), static_cast<int> (contents.bytes.size()));
+        case vexa::platform::FileContents::missing: return juce::String();
+        case vexa::platform::FileContents::unreadable: break;
+    }
 
-    if (stream.failedToOpen() || stream.getTotalLength() > maximumFileSizeInBytes)
-        return {};
-
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, maximumFileSizeInBytes);
-
-    if (stream.getStatus().failed())
-        return {};
-
-    return juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
+    return {};
 }
 
 std::unique_ptr<juce::XmlElement> makeElement (const juce::String& tag, const juce::String& text = {})

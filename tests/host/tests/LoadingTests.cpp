@@ -5,6 +5,12 @@
 #include <gmock/gmock.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -77,6 +83,42 @@ TEST_P (Loading, ShowsItsNameAndParametersWithTheirDefaults)
     EXPECT_THAT (shown, ElementsAre ("Mireling = 50", "Bypass On/Off = Off", "Learning On/Off = Off",
                                      "Sidechain Profile = Universal", "Lower Frequency = 20 Hz", "Resolution = mid",
                                      "Speed = 0", "Upper Frequency = 20.0 kHz"));
+}
+
+TEST_P (Loading, APipeInPlaceOfThePreferencesNeitherHoldsItUpNorIsReplaced)
+{
+    using namespace std::chrono_literals;
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("com.korvala.vellmirel");
+    const auto path = folder.getChildFile ("com.korvala.vellmirel.plist").getFullPathName().toStdString();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (mkfifo (path.c_str(), 0600), 0);
+
+    // Should the plug-in wait on the pipe after all, a writer that comes and goes lets it go on, late.
+    const std::jthread rescuer (
+        [&] (const std::stop_token& stop)
+        {
+            for (auto waited = 0ms; ! stop.stop_requested(); waited += 10ms)
+            {
+                std::this_thread::sleep_for (10ms);
+
+                if (waited > 10s)
+                    close (open (path.c_str(), O_RDWR | O_NONBLOCK));
+            }
+        });
+
+    std::unique_ptr<Plugin> first, second;
+    const auto millisecondsToCreate = test::millisecondsTakenBy (
+        [&]
+        {
+            first = std::make_unique<Plugin> (GetParam());
+            second = std::make_unique<Plugin> (GetParam());
+        });
+
+    EXPECT_LT (millisecondsToCreate, 10'000.0);
+    EXPECT_EQ (second->getText (parameter::ducking), "50");
+    EXPECT_EQ (std::filesystem::symlink_status (path).type(), std::filesystem::file_type::fifo);
+    std::filesystem::remove (path);
 }
 
 TEST_P (Loading, EveryProfileCanBeChosenByName)

@@ -70,12 +70,30 @@ protected:
 
     static bool hasDestinations() { return ! AnalyticsDestinations::getInstance()->isEmpty(); }
 
+    /** Logs an event at every poll of the condition, but not more often than one batch period holds. */
+    [[nodiscard]] static bool logUntil (const std::function<void()>& log, const std::function<bool()>& condition)
+    {
+        auto nextLog = std::chrono::steady_clock::now();
+
+        return test::waitUntil (
+            [&]
+            {
+                if (const auto now = std::chrono::steady_clock::now(); now >= nextLog)
+                {
+                    log();
+                    nextLog = now + 100ms;
+                }
+
+                return condition();
+            });
+    }
+
     std::atomic<const char*> config { everyType };
-    std::atomic<Reply::Manner> postManner { Reply::answer };
+    std::atomic<Reply::Manner> configManner { Reply::answer }, postManner { Reply::answer };
 
     // Posts are answered with an error status, which counts as sent.
     test::LoopbackServer server { [this] (const auto& request) {
-        return request.method == "GET" ? Reply { 200, config.load() } : Reply { 500, {}, postManner };
+        return request.method == "GET" ? Reply { 200, config.load(), configManner } : Reply { 500, {}, postManner };
     } };
 };
 
@@ -146,6 +164,7 @@ TEST_F (Analytics, SendsTwentyEventsABatchAndRepeatsABatchThatGotNoAnswer)
 {
     setConsent (true);
     postManner = Reply::hangUp;
+    preferences.setValue (userId, "user");
     RelayedGoogleAnalyticsDestination destination ("key", "user");
 
     for (int i = 0; i < 25; ++i)
@@ -212,12 +231,62 @@ TEST_F (Analytics, StopsWhenAnotherHostWithdrawsConsent)
     EXPECT_EQ (linesPosted().size(), 1u);
 }
 
+TEST_F (Analytics, SendsOnlyTheNewIdOnceAnotherHostHasWithdrawnConsentAndGivenItAgain)
+{
+    setConsent (true);
+    const auto processor = startProcessor();
+    ASSERT_TRUE (waitForLines (1));
+    const auto oldId = preferences.getValue (userId);
+
+    RelayedGoogleAnalyticsDestination notStartedYet ("late", oldId);
+    notStartedYet.logEvent ({ "queued", analytics::buttonPressed, 0, {}, {}, {} });
+
+    // What the other host's controller writes, in this order, as its user withdraws consent and gives it again.
+    const auto newId = juce::Uuid().toString();
+    auto host = otherHost();
+    host.setString (consent, "false");
+    host.setString (userId, "");
+    host.setString (consent, "true");
+    host.setString (userId, newId);
+
+    notStartedYet.start();
+    const auto numPostsTo = [&] (const std::string& path)
+    { return std::ranges::count (server.getRequests ("POST"), path, &test::LoopbackServer::Request::path); };
+    ASSERT_TRUE (logUntil (
+        [&]
+        {
+            analytics::logEvent ("after", {}, analytics::buttonPressed);
+            notStartedYet.logEvent ({ "after", analytics::buttonPressed, 0, {}, {}, {} });
+        },
+        [&] { return numPostsTo ("/ga/key") > 1 && numPostsTo ("/ga/late") > 0; }));
+
+    const auto lines = linesPosted();
+    EXPECT_THAT (lines.front(), testing::HasSubstr ("&cid=" + oldId.toStdString() + "&"));
+    EXPECT_THAT (std::vector (lines.begin() + 1, lines.end()),
+                 testing::Each ("ec=button_press&ea=after&el=&cid=" + newId.toStdString() + "&v=1&aip=1&t=event"));
+}
+
+TEST_F (Analytics, KeepsConsentWhenProcessorsGoBeforeTheServerHasAnswered)
+{
+    configManner = Reply::stall;
+    setConsent (true);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        startProcessor();
+        test::deliverPendingMessages();
+    }
+
+    EXPECT_EQ (otherHost().getValue (consent), "true");
+    EXPECT_TRUE (hasDestinations());
+}
+
 TEST_F (Analytics, AServerThatDisablesItEndsConsentWhenAProcessorIsDeleted)
 {
     config = R"({"enabled": false, "eventTypes": {"0": true}})";
     setConsent (true);
     const auto survivor = startProcessor();
-    ASSERT_TRUE (test::waitUntil ([&] { return ! server.getRequests().empty(); }));
+    ASSERT_TRUE (test::waitUntil ([] { return AnalyticsDestinations::getInstance()->areAllDisabledByTheirServers(); }));
 
     startProcessor();
     test::deliverPendingMessages();

@@ -1,11 +1,14 @@
 #include "tests/tarn/core/PreferencesFixture.h"
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -212,6 +215,58 @@ TEST_F (Preferences, LoseNoKeyWhileTheFileCannotBeReadOrWritten)
         test::deliverPendingMessages();
         EXPECT_THAT (events,
                      ElementsAre ("unwritten: Failed to write / update value: Could not write to PList", "later=3"));
+    }
+}
+
+TEST_F (Preferences, TreatAnythingButAFileAsUnreadableAndNeverWaitOnIt)
+{
+    using namespace std::chrono_literals;
+    const auto path = file.getFullPathName().toStdString();
+
+    const struct
+    {
+        const char* name;
+        std::function<int()> make;
+        std::filesystem::file_type type;
+    } obstacles[] {
+        { "pipe", [&] { return mkfifo (path.c_str(), 0600); }, std::filesystem::file_type::fifo },
+        { "folder", [&] { return mkdir (path.c_str(), 0700); }, std::filesystem::file_type::directory },
+    };
+
+    for (const auto& [name, make, type] : obstacles)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (file.deleteRecursively());
+        ASSERT_EQ (make(), 0);
+
+        std::vector<juce::String> events;
+        const Recorder recorder (events);
+
+        // What the first and a later processor in a host do as they are created, and what the analytics ask before
+        // every batch.
+        auto opening = std::async (std::launch::async,
+                                   [&]
+                                   {
+                                       reopen();
+                                       preferences.openOrReload (tarn::product::bundleIdentifier);
+                                       preferences.setDefaultBoolValue ("ShowTooltips", true);
+                                       preferences.reload();
+                                       return preferences.getBoolValue ("AnalyticsConsentGiven", false);
+                                   });
+
+        // A reader that waits on a pipe goes on once a writer comes and goes.
+        const auto hasFinished = opening.wait_for (10s) == std::future_status::ready;
+
+        while (opening.wait_for (10ms) != std::future_status::ready)
+            close (open (path.c_str(), O_RDWR | O_NONBLOCK));
+
+        ASSERT_TRUE (hasFinished);
+        EXPECT_FALSE (opening.get());
+        EXPECT_EQ (preferences.getValue ("ShowTooltips"), "true");
+        EXPECT_EQ (std::filesystem::symlink_status (path).type(), type);
+
+        test::deliverPendingMessages();
+        EXPECT_THAT (events, ElementsAre ("ShowTooltips: Failed to write / update value: Could not write to PList"));
     }
 }
 

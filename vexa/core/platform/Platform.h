@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,26 @@ std::int32_t getProcessId() noexcept;
 
 /** The host's executable, or nothing if the system won't tell. On Linux a path can hold any bytes at all. */
 std::string getExecutablePath();
+
+//==============================================================================
+struct FileContents
+{
+    enum Outcome
+    {
+        read,
+        missing,
+        unreadable
+    };
+
+    Outcome outcome = unreadable;
+    std::string bytes;
+};
+
+/** The bytes of a regular file that holds no more than maximumSizeInBytes. Anything else at the path, such as a pipe,
+    a device or a folder, is unreadable, and never keeps the call waiting: what was opened is checked, not the path, so
+    nothing can take the file's place in between.
+*/
+FileContents readRegularFile (const std::string& path, std::size_t maximumSizeInBytes);
 
 //==============================================================================
 // The machine-wide registry, read-only and in its 64-bit view. Paths begin with "HKEY_LOCAL_MACHINE\".

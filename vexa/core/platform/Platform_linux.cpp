@@ -1,8 +1,10 @@
 #include "vexa/core/platform/Platform.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,33 @@ namespace vexa::platform
 {
 namespace
 {
+/** False on an error, or if there are more bytes than the limit. */
+bool readToEnd (int handle, std::string& bytes, std::size_t maximumSizeInBytes)
+{
+    char chunk[4096];
+
+    for (;;)
+    {
+        const auto numRead = read (handle, chunk, sizeof (chunk));
+
+        if (numRead == 0)
+            return true;
+
+        if (numRead < 0)
+        {
+            if (errno == EINTR)
+                continue;
+
+            return false;
+        }
+
+        bytes.append (chunk, static_cast<std::size_t> (numRead));
+
+        if (bytes.size() > maximumSizeInBytes)
+            return false;
+    }
+}
+
 template <typename Value>
 bool setIpOption (SocketHandle socket, int option, const Value& value)
 {
@@ -28,6 +57,27 @@ std::string getExecutablePath()
 {
     std::error_code ignored;
     return std::filesystem::read_symlink ("/proc/self/exe", ignored).string();
+}
+
+FileContents readRegularFile (const std::string& path, std::size_t maximumSizeInBytes)
+{
+    // Without O_NONBLOCK, opening a pipe would wait for a writer, and a terminal for its line.
+    const auto handle = open (path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (handle < 0)
+        return { errno == ENOENT ? FileContents::missing : FileContents::unreadable, {} };
+
+    FileContents contents;
+    struct stat status = {};
+
+    if (fstat (handle, &status) == 0 && S_ISREG (status.st_mode)
+        && readToEnd (handle, contents.bytes, maximumSizeInBytes))
+        contents.outcome = FileContents::read;
+    else
+        contents.bytes.clear();
+
+    close (handle);
+    return contents;
 }
 
 bool registryKeyExists (const std::string&)

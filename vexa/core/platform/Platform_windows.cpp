@@ -37,6 +37,35 @@ std::wstring toUtf16 (std::string_view text)
     return wide;
 }
 
+struct HandleCloser
+{
+    void operator() (HANDLE handle) const noexcept { CloseHandle (handle); }
+};
+
+using FileHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+/** False on an error, or if there are more bytes than the limit. */
+bool readToEnd (HANDLE handle, std::string& bytes, std::size_t maximumSizeInBytes)
+{
+    char chunk[4096];
+
+    for (;;)
+    {
+        DWORD numRead = 0;
+
+        if (! ReadFile (handle, chunk, sizeof (chunk), &numRead, nullptr))
+            return false;
+
+        if (numRead == 0)
+            return true;
+
+        bytes.append (chunk, numRead);
+
+        if (bytes.size() > maximumSizeInBytes)
+            return false;
+    }
+}
+
 struct KeyCloser
 {
     void operator() (HKEY key) const noexcept { RegCloseKey (key); }
@@ -74,6 +103,31 @@ std::string getExecutablePath()
 {
     wchar_t path[longestExecutablePath] {};
     return GetModuleFileNameW (nullptr, path, longestExecutablePath) != 0 ? toUtf8 (path) : std::string();
+}
+
+FileContents readRegularFile (const std::string& path, std::size_t maximumSizeInBytes)
+{
+    // Without the flag for backup semantics a folder does not open, and a pipe or a device opens at once or not at all.
+    const auto opened =
+        CreateFileW (toUtf16 (path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    if (opened == INVALID_HANDLE_VALUE)
+    {
+        const auto error = GetLastError();
+        const auto isMissing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return { isMissing ? FileContents::missing : FileContents::unreadable, {} };
+    }
+
+    const FileHandle handle (opened);
+    FileContents contents;
+
+    if (GetFileType (handle.get()) == FILE_TYPE_DISK && readToEnd (handle.get(), contents.bytes, maximumSizeInBytes))
+        contents.outcome = FileContents::read;
+    else
+        contents.bytes.clear();
+
+    return contents;
 }
 
 bool registryKeyExists (const std::string& keyPath)
