@@ -164,6 +164,8 @@ private:
     void adoptGroupProperties (const EntityDescription& before, const EntityDescription& after);
     void refreshWithTheSameGroups (const EntityDescription& peer);
     bool adoptGroupIfSpokenFor (const EntityDescription& peer, const Group&);
+    bool adoptOwnCopy (const Group&);
+    void reportRefusedCopy (const Group&);
     bool speaksFor (const EntityDescription& peer, Hash group) const;
     void removeDepartedPeer (const EntityDescription&);
     void removeSilentPeers();
@@ -187,6 +189,7 @@ private:
     void recordClaimedLeaderships (const EntityDescription&);
     void recordLeader (Hash group, RecordedLeader);
     void forgetLeader (Hash group);
+    void forgetLeadershipsThatWeDoNotClaim();
     void startDueFirstElections();
     bool addKnownGroup (const Group&);
     std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);
@@ -209,6 +212,7 @@ private:
     TablesToSave copyTablesToSave() const;
     template <typename State, typename ReadPeer, typename ReadGroup>
     void restoreTables (const State&, Hash savedOwnHash, ReadPeer, ReadGroup);
+    std::optional<Timestamp> findRestoredElectionTime (Hash leader, Hash group) const;
     void restoreOwnGroups();
 
     juce::SharedResourcePointer<NetworkServiceManagerSharedTimer> sharedTimer;

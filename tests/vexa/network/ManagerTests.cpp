@@ -1752,6 +1752,92 @@ TEST (Groups, ListNoMemberAsLeaderOnceItHasGivenWay)
     }
 }
 
+TEST (Groups, NameNoCandidateThatHasLeftSinceItAnswered)
+{
+    // Slots that are taken lengthen the election to two seconds, so that the candidate's leaving is heard before its
+    // end.
+    std::list<Identity> placeholders;
+
+    while (IdentityRegistry::getInstance().registerLocalIdentity (placeholders.emplace_back (Identity::createRandom()))
+           < 2s)
+        continue;
+
+    Node elector (describe ("elector", 3));
+    Peer candidate (memberOf (drums, describe ("candidate", 9)));
+    candidate->sendPing();
+    ASSERT_TRUE (waitUntil ([&] { return elector->getGroupMembers (drums).size() == 1; }));
+
+    elector->joinGroup (drums);
+    candidate->sendCanDo (elector->getOwnDescription(), drums);
+
+    {
+        const juce::ScopedWriteLock lock (candidate.lock);
+        candidate.description.groups.clear();
+    }
+
+    // It goes on pinging, out of the group.
+    candidate->startThread();
+    ASSERT_TRUE (elector.log.waitFor ("elector leads drums"));
+    test::runMessageLoopFor (500ms);
+    EXPECT_EQ (elector.leaderOf (drums), "elector");
+    EXPECT_EQ (elector.log.count ("candidate leads drums"), 0);
+}
+
+TEST (Groups, KnowTheCopyThatTheyPublishOnceTheyLeadAndHearOnceOfEachCopyTheyRefused)
+{
+    Node a (describe ("a", 1)), b (describe ("b", 2));
+    std::vector members { &a, &b };
+
+    for (auto* node : members)
+        node->manager.joinGroup (drums);
+
+    auto* const leader = waitForLeader (members, drums);
+    ASSERT_NE (leader, nullptr);
+    auto& member = leader == &a ? b : a;
+
+    // The member holds too much of its own to take the leader's copy in, once it leads the group itself.
+    member->setProperty ("track", textOf (20'000, 't'), false);
+    leader->manager.setGroupProperty (drums, "kit", textOf (16'000, 'k'), true);
+
+    const auto knownKit = [] (Node& node)
+    { return findProperty (node->findGroupByHash (HashedString ("drums")).value().properties, "kit") != nullptr; };
+
+    ASSERT_TRUE (waitUntil ([&] { return knownKit (member); }));
+    const auto refused = "Error taking over the leader's copy of group drums: peers take in no description that "
+                         "holds more than 49152 bytes";
+    test::runMessageLoopFor (1s);
+    EXPECT_EQ (member.log.count (refused), 1);
+
+    leader->manager.leaveGroup (drums);
+    ASSERT_TRUE (waitUntil ([&] { return member.leaderOf (drums) == member.description.uuid; }));
+
+    Node newcomer (describe ("newcomer", 3));
+    newcomer->joinGroup (drums);
+    ASSERT_TRUE (waitUntil ([&] { return newcomer.leaderOf (drums) == member.description.uuid; }));
+
+    const auto published = member->getOwnDescription().groups.at (drums.uuidHash);
+    EXPECT_TRUE (waitUntil ([&] { return newcomer->findGroupByHash (HashedString ("drums")) == published; }));
+    EXPECT_EQ (member->findGroupByHash (HashedString ("drums")), published);
+    EXPECT_THAT (member->getKnownGroups(), ElementsAre (published));
+    EXPECT_EQ (member.log.count (refused), 1);
+}
+
+TEST (Groups, ElectALeaderForAGroupThatABeaconNamedThemLeaderOfBeforeTheyJoined)
+{
+    Node node (describe ("node", 5));
+    Peer member (memberOf (drums, describe ("member", 1)));
+    member->startThread();
+    ASSERT_TRUE (waitUntil ([&] { return node->getGroupMembers (drums).size() == 1; }));
+
+    member->sendLeader (drums, node->getOwnDescription(), getCurrentTimestamp());
+    test::runMessageLoopFor (300ms);
+    node->joinGroup (drums);
+
+    // What the table says we lead, our description claims, and so our pings.
+    EXPECT_TRUE (waitUntil ([&] { return node->getOwnDescription().leaderships.contains (drums.uuidHash); }));
+    EXPECT_EQ (node.leaderOf (drums), "node");
+}
+
 TEST (IdentityRegistry, StaggersElectionsAndReusesSlots)
 {
     IdentityRegistry registry;
@@ -1773,6 +1859,7 @@ TEST (DiscoveryState, BringsBackPeersGroupsAndLeadersUnderTheSavedIdentity)
     const auto bass = makeGroup ("bass");
     Node peer (describe ("peer", 2));
     proto::state::ServiceDiscoveryV2 state;
+    std::optional<EntityDescription> savedDescription;
 
     {
         Node saved (describe ("saved", 1));
@@ -1780,12 +1867,14 @@ TEST (DiscoveryState, BringsBackPeersGroupsAndLeadersUnderTheSavedIdentity)
         peer->joinGroup (bass);
         ASSERT_TRUE (waitUntil ([&] { return saved.leaderOf (drums) == "saved" && saved.leaderOf (bass) == "peer"; }));
         ASSERT_TRUE (state.ParseFromString (saved->getState().SerializeAsString()));
+        savedDescription = saved->getOwnDescription();
     }
 
     ASSERT_TRUE (peer.log.waitFor ("removed saved"));
 
+    // As the plug-in takes over the saved description, with the time at which it was elected.
     Node restored (describe ("fresh", 7), testSettings(), false);
-    const auto fresh = std::exchange (restored.description, describe ("saved", 1));
+    const auto fresh = std::exchange (restored.description, *savedDescription);
     restored->replaceIdentity (fresh, restored.description);
 
     const auto restoreTime = getCurrentTimestamp();
@@ -1797,7 +1886,8 @@ TEST (DiscoveryState, BringsBackPeersGroupsAndLeadersUnderTheSavedIdentity)
     EXPECT_THAT (names (restored->getGroupMembers (bass)), ElementsAre ("peer"));
     EXPECT_EQ (restored.leaderOf (bass), "peer");
     EXPECT_TRUE (restored->isMemberOfGroup (drums) && ! restored->isMemberOfGroup (bass));
-    EXPECT_GE (restored.description.leaderships.at (drums.uuidHash).electionTime, restoreTime);
+    EXPECT_EQ (restored.description.leaderships.at (drums.uuidHash).electionTime,
+               savedDescription->leaderships.at (drums.uuidHash).electionTime);
 
     restored->startBeaconAndDiscovery();
     EXPECT_TRUE (waitUntil ([&] { return peer.leaderOf (drums) == "saved"; }));
@@ -1852,6 +1942,40 @@ TEST (DiscoveryState, MakesTheBestOfAnInconsistentState)
     node->restoreState ({});
     EXPECT_FALSE (node->isMemberOfGroup (drums));
     EXPECT_EQ (node->getState().ByteSizeLong(), 0u);
+}
+
+TEST (DiscoveryState, GivesWayToLeadersElectedSinceItWasSavedAndNamesTheOneThatSavedIt)
+{
+    // Saved while a peer led, which a later election has replaced.
+    {
+        const auto now = getCurrentTimestamp().time_since_epoch();
+        const auto old = memberOf (drums, describe ("old", 2), now - 20s);
+        proto::state::ServiceDiscoveryV2 state;
+        addWhole (state, old);
+        (*state.mutable_group_leaderships())[drums.uuidHash].add_hashes (old.uuidHash);
+
+        Peer elected (memberOf (drums, describe ("elected", 3), now - 10s));
+        elected->startThread();
+
+        Node node (describe ("node", 1), testSettings(), false);
+        node->restoreState (state);
+        EXPECT_EQ (node.leaderOf (drums), "old");
+        node->startBeaconAndDiscovery();
+        EXPECT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "elected"; }));
+    }
+
+    // Saved by a leader that is still there, which its state does not describe.
+    {
+        Node saver (describe ("saver", 2));
+        saver->joinGroup (drums);
+        ASSERT_TRUE (saver.log.waitFor ("saver leads drums"));
+
+        Node node (describe ("node", 1), testSettings(), false);
+        node->restoreState (saver->getState());
+        EXPECT_EQ (node.leaderOf (drums), "nobody");
+        node->startBeaconAndDiscovery();
+        EXPECT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "saver"; }));
+    }
 }
 
 TEST (DiscoveryState, HoldsUnderAMegabyteOfPeersWhateverTheyDescribeKeepingThoseHeardMostLately)
