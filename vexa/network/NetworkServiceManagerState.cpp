@@ -277,10 +277,14 @@ std::optional<Timestamp> NetworkServiceManager::findRestoredElectionTime (Hash l
         return claimedBy (ownDescription);
     }
 
-    // Nobody, where the state names a leader that it does not describe, such as the instance that saved it.
+    // Nobody, where the state names a leader that it does not describe, such as the instance that saved it, or one
+    // that had left the group by then, which nobody would elect a successor to.
     const auto peer = knownEntities.find (leader);
 
-    if (peer == knownEntities.end())
+    const auto [first, end] = groupIndex.equal_range (group);
+
+    if (peer == knownEntities.end()
+        || std::none_of (first, end, [&] (const auto& entry) { return entry.second == leader; }))
         return std::nullopt;
 
     return claimedBy (peer->second).value_or (Timestamp {});

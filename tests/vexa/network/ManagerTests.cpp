@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -1836,6 +1837,117 @@ TEST (Groups, ElectALeaderForAGroupThatABeaconNamedThemLeaderOfBeforeTheyJoined)
     // What the table says we lead, our description claims, and so our pings.
     EXPECT_TRUE (waitUntil ([&] { return node->getOwnDescription().leaderships.contains (drums.uuidHash); }));
     EXPECT_EQ (node.leaderOf (drums), "node");
+}
+
+/** Instances of ours that join, leave, edit, save, restore and restart at random, and then settle. */
+class GroupsModel
+{
+public:
+    explicit GroupsModel (unsigned seed) : random (seed)
+    {
+        for (std::uint64_t hash = 1; hash <= numInstances; ++hash)
+            nodes.push_back (std::make_unique<Node> (describe ("instance " + std::to_string (hash), hash)));
+    }
+
+    void run (int numOperations)
+    {
+        for (int operation = 0; operation < numOperations; ++operation)
+        {
+            auto& node = *nodes[random() % nodes.size()];
+            const auto& group = groups[random() % groups.size()];
+
+            switch (random() % 6)
+            {
+                case 0: node->joinGroup (group); break;
+                case 1: node->leaveGroup (group); break;
+                case 2: node->setGroupProperty (group, "take", (int) (random() % 4), true); break;
+                case 3: saves.insert_or_assign (&node, std::pair (node->getOwnDescription(), node->getState())); break;
+                case 4: restore (node); break;
+                default:
+                    node->stopBeaconAndDiscovery();
+                    node->startBeaconAndDiscovery();
+                    break;
+            }
+
+            test::runMessageLoopFor (std::chrono::milliseconds (random() % 150));
+        }
+    }
+
+    /** Whether every group with members has one leader that each of them names, and that is one of them. */
+    bool hasOneLeaderInEachGroup() const
+    {
+        for (const auto& group : groups)
+        {
+            std::set<std::string> named;
+
+            for (const auto& node : nodes)
+                if (node->manager.isMemberOfGroup (group))
+                    named.insert (node->leaderOf (group));
+
+            if (named.size() > 1)
+                return false;
+
+            if (named.size() == 1)
+            {
+                const auto leader =
+                    std::ranges::find (nodes, *named.begin(), [] (const auto& n) { return n->description.uuid; });
+
+                if (leader == nodes.end() || ! (*leader)->manager.isMemberOfGroup (group)
+                    || ! (*leader)->manager.getOwnDescription().leaderships.contains (group.uuidHash))
+                    return false;
+            }
+        }
+
+        return true;
+    }
+
+    std::string describeLeaders() const
+    {
+        std::ostringstream text;
+
+        for (const auto& group : groups)
+            for (const auto& node : nodes)
+                text << node->description.uuid << (node->manager.isMemberOfGroup (group) ? " in " : " out of ")
+                     << group.uuid << " names " << node->leaderOf (group) << " and leads "
+                     << node->manager.getOwnDescription().leaderships.contains (group.uuidHash) << "\n";
+
+        return text.str();
+    }
+
+private:
+    static constexpr std::uint64_t numInstances = 3;
+
+    // As the plug-in restores a project: the saved description, then the tables.
+    void restore (Node& node)
+    {
+        const auto saved = saves.find (&node);
+
+        if (saved == saves.end())
+            return;
+
+        node->stopBeaconAndDiscovery();
+        node.description = saved->second.first;
+        node->restoreState (saved->second.second);
+        node->startBeaconAndDiscovery();
+    }
+
+    std::mt19937 random;
+    std::vector<std::unique_ptr<Node>> nodes;
+    const std::vector<Group> groups { drums, makeGroup ("bass") };
+    std::map<Node*, std::pair<EntityDescription, proto::state::ServiceDiscoveryV2>> saves;
+};
+
+TEST (Groups, EndWithOneLeaderEachAmongTheirMembersWhateverTheyJoinLeaveSaveAndRestore)
+{
+    const auto numRuns = juce::SystemStats::getEnvironmentVariable ("GROUPS_MODEL_RUNS", "4").getIntValue();
+
+    for (int run = 0; run < numRuns; ++run)
+    {
+        GroupsModel model ((unsigned) run);
+        model.run (60);
+        EXPECT_TRUE (waitUntil ([&] { return model.hasOneLeaderInEachGroup(); }, 15s)) << "seed " << run << "\n"
+                                                                                       << model.describeLeaders();
+    }
 }
 
 TEST (IdentityRegistry, StaggersElectionsAndReusesSlots)
