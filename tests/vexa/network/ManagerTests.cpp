@@ -108,6 +108,18 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
 
 const auto drums = makeGroup ("drums");
 
+/** Identities in the slots of the process, so that the next manager's elections last two seconds. */
+std::list<Identity> takeSlotsUntilElectionsLastTwoSeconds()
+{
+    std::list<Identity> placeholders;
+
+    while (IdentityRegistry::getInstance().registerLocalIdentity (placeholders.emplace_back (Identity::createRandom()))
+           < 2s)
+        continue;
+
+    return placeholders;
+}
+
 /** How long this thread has been ready to run without a core to run on. */
 std::chrono::nanoseconds timeWaitingForACore()
 {
@@ -1304,11 +1316,7 @@ TEST (Groups, FollowAKnownPeerThatChangesThemAsTheyWouldOneHeardForTheFirstTime)
 TEST (Groups, TheGreatestCandidateWins)
 {
     // Slots that are taken lengthen the election to two seconds, so that the answers count on a busy machine too.
-    std::list<Identity> placeholders;
-
-    while (IdentityRegistry::getInstance().registerLocalIdentity (placeholders.emplace_back (Identity::createRandom()))
-           < 2s)
-        continue;
+    const auto placeholders = takeSlotsUntilElectionsLastTwoSeconds();
 
     Node elector (describe ("elector", 3));
     elector->joinGroup (drums);
@@ -1757,11 +1765,7 @@ TEST (Groups, NameNoCandidateThatHasLeftSinceItAnswered)
 {
     // Slots that are taken lengthen the election to two seconds, so that the candidate's leaving is heard before its
     // end.
-    std::list<Identity> placeholders;
-
-    while (IdentityRegistry::getInstance().registerLocalIdentity (placeholders.emplace_back (Identity::createRandom()))
-           < 2s)
-        continue;
+    const auto placeholders = takeSlotsUntilElectionsLastTwoSeconds();
 
     Node elector (describe ("elector", 3));
     Peer candidate (memberOf (drums, describe ("candidate", 9)));
