@@ -36,7 +36,7 @@ class NetworkServiceDiscovery;
     Peers take in no description that holds more than maxDescriptionBytes as they count it, room to lead each of its
     groups included. A change of our own that would make ours hold more is not made, and listeners hear of it through
     errorOccurred. Where the leader's copy of a group would do so, our membership keeps what it held, while the known
-    group takes the leader's copy.
+    group takes the leader's copy, and listeners hear of it once for each copy. While we lead, the known group is ours.
 */
 class NetworkServiceManager final : public ServiceDiscovery, private NetworkServiceManagerSharedTimer::Listener
 {
@@ -96,7 +96,9 @@ public:
     proto::state::ServiceDiscoveryV2 getState() const;
 
     /** Replaces the tables, and the own entity's groups and leaderships, without telling the listeners. Stop discovery
-        and take over the saved identity first. The peers count as heard from, and the leaders as elected, just now.
+        and take over the saved description first. The peers count as heard from just now, and each leader as elected
+        when its saved description says, or before any result heard since. A leader that the state does not describe
+        as a member is not restored, and neither is our own lead where our saved description does not claim it.
     */
     void restoreState (const proto::state::ServiceDiscoveryV2& state);
 
