@@ -1816,9 +1816,10 @@ TEST (Groups, KnowTheCopyThatTheyPublishOnceTheyLeadAndHearOnceOfEachCopyTheyRef
     leader->manager.leaveGroup (drums);
     ASSERT_TRUE (waitUntil ([&] { return member.leaderOf (drums) == member.description.uuid; }));
 
+    // A newcomer that has heard who leads before it joins.
     Node newcomer (describe ("newcomer", 3));
-    newcomer->joinGroup (drums);
     ASSERT_TRUE (waitUntil ([&] { return newcomer.leaderOf (drums) == member.description.uuid; }));
+    newcomer->joinGroup (drums);
 
     const auto published = member->getOwnDescription().groups.at (drums.uuidHash);
     EXPECT_TRUE (waitUntil ([&] { return newcomer->findGroupByHash (HashedString ("drums")) == published; }));
