@@ -266,23 +266,23 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
     heard.timestamp = getCurrentTimestamp();
     std::optional<EntityDescription> before;
 
-    {
-        const juce::ScopedLock lock (tablesLock);
+    // Held until the groups that the peer speaks for are taken over, or another thread could forget one in between,
+    // which would then be known without a member.
+    const juce::ScopedLock lock (tablesLock);
 
-        if (const auto known = knownEntities.find (heard.uuidHash); known != knownEntities.end())
-        {
-            before = std::exchange (known->second, heard);
-            reindexPeer (heard, before->groups);
-        }
-        else if (knownEntities.size() < maxKnownPeers)
-        {
-            knownEntities.emplace (heard.uuidHash, heard);
-            reindexPeer (heard, {});
-        }
-        else
-        {
-            return;
-        }
+    if (const auto known = knownEntities.find (heard.uuidHash); known != knownEntities.end())
+    {
+        before = std::exchange (known->second, heard);
+        reindexPeer (heard, before->groups);
+    }
+    else if (knownEntities.size() < maxKnownPeers)
+    {
+        knownEntities.emplace (heard.uuidHash, heard);
+        reindexPeer (heard, {});
+    }
+    else
+    {
+        return;
     }
 
     if (! before.has_value())
@@ -331,7 +331,13 @@ void NetworkServiceManager::refreshWithTheSameGroups (const EntityDescription& p
     recordClaimedLeaderships (peer);
     startDueFirstElections();
 
-    std::vector<const Group*> ownGroupsToAdopt;
+    struct GroupToAdopt
+    {
+        const Group* group;
+        bool isNewCopy;
+    };
+
+    std::vector<GroupToAdopt> ownGroupsToAdopt;
 
     {
         const juce::ScopedReadLock readLock (descriptionLock);
@@ -341,24 +347,21 @@ void NetworkServiceManager::refreshWithTheSameGroups (const EntityDescription& p
             if (! speaksFor (peer, hash))
                 continue;
 
-            if (auto& knownGroup = knownGroups[hash]; ! isTheSameGroup (knownGroup, group))
+            auto& knownGroup = knownGroups[hash];
+            const auto isNewCopy = ! isTheSameGroup (knownGroup, group);
+
+            if (isNewCopy)
                 keepCopyOf (group, knownGroup);
 
             if (const auto own = ownDescription.groups.find (hash);
                 own != ownDescription.groups.end() && ! isTheSameGroup (own->second, group))
-                ownGroupsToAdopt.push_back (&group);
+                ownGroupsToAdopt.push_back ({ &group, isNewCopy });
         }
     }
 
-    if (! ownGroupsToAdopt.empty())
-    {
-        const juce::ScopedWriteLock writeLock (descriptionLock);
-
-        for (const auto* group : ownGroupsToAdopt)
-            if (ownDescription.groups.contains (group->uuidHash))
-                changeOwnDescriptionWithinBound ([group] (EntityDescription& own)
-                                                 { keepCopyOf (*group, own.groups.at (group->uuidHash)); });
-    }
+    for (const auto [group, isNewCopy] : ownGroupsToAdopt)
+        if (! adoptOwnCopy (*group) && isNewCopy)
+            reportRefusedCopy (*group);
 }
 
 void NetworkServiceManager::adoptGroupProperties (const EntityDescription& before, const EntityDescription& after)
@@ -390,16 +393,33 @@ bool NetworkServiceManager::adoptGroupIfSpokenFor (const EntityDescription& peer
     if (! speaksFor (peer, group.uuidHash))
         return false;
 
-    keepCopyOf (group, knownGroups[group.uuidHash]);
+    auto& knownGroup = knownGroups[group.uuidHash];
+    const auto isNewCopy = ! isTheSameGroup (knownGroup, group);
 
-    const juce::ScopedWriteLock writeLock (descriptionLock);
+    if (isNewCopy)
+        keepCopyOf (group, knownGroup);
 
-    // What would leave us unknown to our peers stays the leader's alone, and our membership keeps what it held.
-    if (ownDescription.groups.contains (group.uuidHash))
-        changeOwnDescriptionWithinBound ([&] (EntityDescription& own)
-                                         { keepCopyOf (group, own.groups.at (group.uuidHash)); });
+    if (! adoptOwnCopy (group) && isNewCopy)
+        reportRefusedCopy (group);
 
     return true;
+}
+
+// What would leave us unknown to our peers stays the leader's alone, and our membership keeps what it held. Answers
+// false only then.
+bool NetworkServiceManager::adoptOwnCopy (const Group& group)
+{
+    const juce::ScopedWriteLock lock (descriptionLock);
+
+    return ! ownDescription.groups.contains (group.uuidHash)
+           || changeOwnDescriptionWithinBound ([&] (EntityDescription& own)
+                                               { keepCopyOf (group, own.groups.at (group.uuidHash)); });
+}
+
+// Once for each copy that the leader publishes, not with each of its pings.
+void NetworkServiceManager::reportRefusedCopy (const Group& group)
+{
+    reportChangeBeyondBound ("taking over the leader's copy of group " + group.uuid);
 }
 
 // Only the leader speaks for a group, once it has one.

@@ -36,7 +36,7 @@ class NetworkServiceDiscovery;
     Peers take in no description that holds more than maxDescriptionBytes as they count it, room to lead each of its
     groups included. A change of our own that would make ours hold more is not made, and listeners hear of it through
     errorOccurred. Where the leader's copy of a group would do so, our membership keeps what it held, while the known
-    group takes the leader's copy.
+    group takes the leader's copy, and listeners hear of it once for each copy. While we lead, the known group is ours.
 */
 class NetworkServiceManager final : public ServiceDiscovery, private NetworkServiceManagerSharedTimer::Listener
 {
@@ -96,7 +96,9 @@ public:
     proto::state::ServiceDiscoveryV2 getState() const;
 
     /** Replaces the tables, and the own entity's groups and leaderships, without telling the listeners. Stop discovery
-        and take over the saved identity first. The peers count as heard from, and the leaders as elected, just now.
+        and take over the saved description first. The peers count as heard from just now, and each leader as elected
+        when its saved description says, or before any result heard since. A leader that the state does not describe
+        as a member is not restored, and neither is our own lead where our saved description does not claim it.
     */
     void restoreState (const proto::state::ServiceDiscoveryV2& state);
 
@@ -164,6 +166,8 @@ private:
     void adoptGroupProperties (const EntityDescription& before, const EntityDescription& after);
     void refreshWithTheSameGroups (const EntityDescription& peer);
     bool adoptGroupIfSpokenFor (const EntityDescription& peer, const Group&);
+    bool adoptOwnCopy (const Group&);
+    void reportRefusedCopy (const Group&);
     bool speaksFor (const EntityDescription& peer, Hash group) const;
     void removeDepartedPeer (const EntityDescription&);
     void removeSilentPeers();
@@ -187,6 +191,7 @@ private:
     void recordClaimedLeaderships (const EntityDescription&);
     void recordLeader (Hash group, RecordedLeader);
     void forgetLeader (Hash group);
+    void forgetLeadershipsThatWeDoNotClaim();
     void startDueFirstElections();
     bool addKnownGroup (const Group&);
     std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);
@@ -209,6 +214,7 @@ private:
     TablesToSave copyTablesToSave() const;
     template <typename State, typename ReadPeer, typename ReadGroup>
     void restoreTables (const State&, Hash savedOwnHash, ReadPeer, ReadGroup);
+    std::optional<Timestamp> findRestoredElectionTime (Hash leader, Hash group) const;
     void restoreOwnGroups();
 
     juce::SharedResourcePointer<NetworkServiceManagerSharedTimer> sharedTimer;

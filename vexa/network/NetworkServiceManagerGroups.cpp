@@ -25,6 +25,7 @@ void NetworkServiceManager::joinGroup (const Group& group)
                     return reportChangeBeyondBound ("joining group " + group.uuid);
 
                 addKnownGroup (group);
+                forgetLeadershipsThatWeDoNotClaim();
                 rebuildGroupIndex();
             }
 
@@ -49,6 +50,7 @@ void NetworkServiceManager::leaveGroup (const Group& group)
                 wasLeader = ownDescription.leaderships.erase (group.uuidHash) > 0;
             }
 
+            forgetLeadershipsThatWeDoNotClaim();
             rebuildGroupIndex();
             announceLeaving (group, wasLeader, running);
         });
@@ -68,6 +70,7 @@ void NetworkServiceManager::leaveAllGroups()
                 leaderships.swap (ownDescription.leaderships);
             }
 
+            forgetLeadershipsThatWeDoNotClaim();
             rebuildGroupIndex();
 
             for (const auto& [hash, group] : groups)
@@ -378,6 +381,26 @@ void NetworkServiceManager::recordLeader (Hash group, RecordedLeader recorded)
     groupsByLeader.insert ({ recorded.leader, group });
 }
 
+// What the table says we lead, our pings claim. A record of us for a group that we are not in, or have left, would
+// otherwise hold once we join it, with nobody claiming it and no election to find a leader.
+void NetworkServiceManager::forgetLeadershipsThatWeDoNotClaim()
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<Hash> unclaimed;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+
+        for (auto led = groupsByLeader.lower_bound ({ ownDescription.uuidHash, 0 });
+             led != groupsByLeader.end() && led->first == ownDescription.uuidHash; ++led)
+            if (! ownDescription.leaderships.contains (led->second))
+                unclaimed.push_back (led->second);
+    }
+
+    for (const auto group : unclaimed)
+        forgetLeader (group);
+}
+
 void NetworkServiceManager::forgetLeader (Hash group)
 {
     if (const auto recorded = leadershipTable.find (group); recorded != leadershipTable.end())
@@ -456,7 +479,7 @@ void NetworkServiceManager::addCandidate (const EntityDescription& candidate, co
 
     if (const auto election = std::ranges::find (pendingElections, group, &PendingElection::group);
         election != pendingElections.end())
-        election->candidates.push_back (candidate);
+        election->addCandidate (candidate);
 }
 
 void NetworkServiceManager::finishDueElections (NetworkServiceDiscovery& running)
@@ -477,12 +500,17 @@ void NetworkServiceManager::finishDueElections (NetworkServiceDiscovery& running
 
 void NetworkServiceManager::finishElection (const PendingElection& election, NetworkServiceDiscovery& running)
 {
-    const auto* best = election.getBestCandidate();
+    auto leader = getOwnDescription();
 
-    if (best != nullptr)
-        addOrRefreshEntity (*best);
+    if (const auto& best = election.bestCandidate; best.has_value())
+    {
+        // It may have left the group since it answered, and what we have heard of it since is newer than its answer.
+        const auto known = findEntity (*best).value_or (*best);
+        addOrRefreshEntity (known);
 
-    const auto leader = best != nullptr && *best > ownDescription ? *best : getOwnDescription();
+        if (known > leader && known.isMemberOf (election.group))
+            leader = known;
+    }
 
     if (leader.isMemberOf (election.group))
     {
@@ -525,8 +553,13 @@ void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, con
 
         // Any program can name us leader of any group, under any name, and each leadership goes out with our pings.
         if (const auto own = ownDescription.groups.find (group.uuidHash); own != ownDescription.groups.end())
+        {
             ownDescription.leaderships.try_emplace (group.uuidHash,
                                                     EntityDescription::Leadership { electionTime, own->second });
+
+            // What we publish of the group is what the others know of it, and so should we.
+            knownGroups.at (group.uuidHash) = Group (own->second);
+        }
     }
     else
     {

@@ -251,11 +251,43 @@ void NetworkServiceManager::restoreTables (const State& state,
             groupIndex.emplace (groupHashes[group], entityHashes[member]);
 
     for (const auto& [group, leaders] : state.group_leaderships())
-        if (leaders.hashes_size() > 0 && ! leadershipTable.contains (groupHashes[group]))
-            recordLeader (groupHashes[group], { entityHashes[leaders.hashes (0)], now });
+        if (const auto hash = groupHashes[group]; leaders.hashes_size() > 0 && ! leadershipTable.contains (hash))
+            if (const auto leader = entityHashes.find (leaders.hashes (0)); leader != entityHashes.end())
+                if (const auto electionTime = findRestoredElectionTime (leader->second, hash))
+                    recordLeader (hash, { leader->second, *electionTime });
 
     isIndexBuilt = false;
     restoreOwnGroups();
+    forgetLeadershipsThatWeDoNotClaim();
+}
+
+// The state keeps no election times but those that the leaders claimed in their descriptions. Without one, we take
+// the lead again only after an election, and a peer counts as elected before any result that is heard.
+std::optional<Timestamp> NetworkServiceManager::findRestoredElectionTime (Hash leader, Hash group) const
+{
+    const auto claimedBy = [group] (const EntityDescription& description) -> std::optional<Timestamp>
+    {
+        const auto claimed = description.leaderships.find (group);
+        return claimed != description.leaderships.end() ? std::optional (claimed->second.electionTime) : std::nullopt;
+    };
+
+    if (leader == ownDescription.uuidHash)
+    {
+        const juce::ScopedReadLock lock (descriptionLock);
+        return claimedBy (ownDescription);
+    }
+
+    // Nobody, where the state names a leader that it does not describe, such as the instance that saved it, or one
+    // that had left the group by then, which nobody would elect a successor to.
+    const auto peer = knownEntities.find (leader);
+
+    const auto [first, end] = groupIndex.equal_range (group);
+
+    if (peer == knownEntities.end()
+        || std::none_of (first, end, [&] (const auto& entry) { return entry.second == leader; }))
+        return std::nullopt;
+
+    return claimedBy (peer->second).value_or (Timestamp {});
 }
 
 void NetworkServiceManager::restoreOwnGroups()

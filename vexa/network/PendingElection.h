@@ -2,11 +2,15 @@
 
 #include "vexa/core/EntityDescription.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace vexa::network
 {
-/** An election that we have started, collecting the members that offer to lead until its deadline. */
+/** An election that we have started, collecting the members that offer to lead until its deadline.
+
+    Only the best offer counts, so it keeps that one alone: any program can answer as often as it likes, each time
+    with a description as large as peers take in.
+*/
 struct PendingElection
 {
     PendingElection (const Group& groupToLead, std::chrono::milliseconds timeout)
@@ -14,14 +18,15 @@ struct PendingElection
           deadline (getCurrentTimestamp() + timeout)
     {}
 
-    /** The first of those with the greatest hash, or null. */
-    const EntityDescription* getBestCandidate() const
+    /** Keeps the first of those with the greatest hash. */
+    void addCandidate (const EntityDescription& candidate)
     {
-        return candidates.empty() ? nullptr : &*std::ranges::max_element (candidates, {}, &Identity::uuidHash);
+        if (! bestCandidate.has_value() || candidate.uuidHash > bestCandidate->uuidHash)
+            bestCandidate = candidate;
     }
 
     Group group;
     Timestamp deadline;
-    std::vector<EntityDescription> candidates;
+    std::optional<EntityDescription> bestCandidate;
 };
 } // namespace vexa::network

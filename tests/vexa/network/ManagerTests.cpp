@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -106,6 +107,18 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
 }
 
 const auto drums = makeGroup ("drums");
+
+/** Identities in the slots of the process, so that the next manager's elections last two seconds. */
+std::list<Identity> takeSlotsUntilElectionsLastTwoSeconds()
+{
+    std::list<Identity> placeholders;
+
+    while (IdentityRegistry::getInstance().registerLocalIdentity (placeholders.emplace_back (Identity::createRandom()))
+           < 2s)
+        continue;
+
+    return placeholders;
+}
 
 /** How long this thread has been ready to run without a core to run on. */
 std::chrono::nanoseconds timeWaitingForACore()
@@ -1303,11 +1316,7 @@ TEST (Groups, FollowAKnownPeerThatChangesThemAsTheyWouldOneHeardForTheFirstTime)
 TEST (Groups, TheGreatestCandidateWins)
 {
     // Slots that are taken lengthen the election to two seconds, so that the answers count on a busy machine too.
-    std::list<Identity> placeholders;
-
-    while (IdentityRegistry::getInstance().registerLocalIdentity (placeholders.emplace_back (Identity::createRandom()))
-           < 2s)
-        continue;
+    const auto placeholders = takeSlotsUntilElectionsLastTwoSeconds();
 
     Node elector (describe ("elector", 3));
     elector->joinGroup (drums);
@@ -1752,6 +1761,200 @@ TEST (Groups, ListNoMemberAsLeaderOnceItHasGivenWay)
     }
 }
 
+TEST (Groups, NameNoCandidateThatHasLeftSinceItAnswered)
+{
+    // Slots that are taken lengthen the election to two seconds, so that the candidate's leaving is heard before its
+    // end.
+    const auto placeholders = takeSlotsUntilElectionsLastTwoSeconds();
+
+    Node elector (describe ("elector", 3));
+    Peer candidate (memberOf (drums, describe ("candidate", 9)));
+    candidate->sendPing();
+    ASSERT_TRUE (waitUntil ([&] { return elector->getGroupMembers (drums).size() == 1; }));
+
+    elector->joinGroup (drums);
+    candidate->sendCanDo (elector->getOwnDescription(), drums);
+
+    {
+        const juce::ScopedWriteLock lock (candidate.lock);
+        candidate.description.groups.clear();
+    }
+
+    // It goes on pinging, out of the group.
+    candidate->startThread();
+    ASSERT_TRUE (elector.log.waitFor ("elector leads drums"));
+    test::runMessageLoopFor (500ms);
+    EXPECT_EQ (elector.leaderOf (drums), "elector");
+    EXPECT_EQ (elector.log.count ("candidate leads drums"), 0);
+}
+
+TEST (Groups, KnowTheCopyThatTheyPublishOnceTheyLeadAndHearOnceOfEachCopyTheyRefused)
+{
+    Node a (describe ("a", 1)), b (describe ("b", 2));
+    std::vector members { &a, &b };
+
+    for (auto* node : members)
+        node->manager.joinGroup (drums);
+
+    auto* const leader = waitForLeader (members, drums);
+    ASSERT_NE (leader, nullptr);
+    auto& member = leader == &a ? b : a;
+
+    // The member holds too much of its own to take the leader's copy in, once it leads the group itself.
+    member->setProperty ("track", textOf (20'000, 't'), false);
+    leader->manager.setGroupProperty (drums, "kit", textOf (16'000, 'k'), true);
+
+    const auto knownKit = [] (Node& node)
+    { return findProperty (node->findGroupByHash (HashedString ("drums")).value().properties, "kit") != nullptr; };
+
+    ASSERT_TRUE (waitUntil ([&] { return knownKit (member); }));
+    const auto refused = "Error taking over the leader's copy of group drums: peers take in no description that "
+                         "holds more than 49152 bytes";
+    test::runMessageLoopFor (1s);
+    EXPECT_EQ (member.log.count (refused), 1);
+
+    leader->manager.leaveGroup (drums);
+    ASSERT_TRUE (waitUntil ([&] { return member.leaderOf (drums) == member.description.uuid; }));
+
+    // A newcomer that has heard who leads before it joins.
+    Node newcomer (describe ("newcomer", 3));
+    ASSERT_TRUE (waitUntil ([&] { return newcomer.leaderOf (drums) == member.description.uuid; }));
+    newcomer->joinGroup (drums);
+
+    const auto published = member->getOwnDescription().groups.at (drums.uuidHash);
+    EXPECT_TRUE (waitUntil ([&] { return newcomer->findGroupByHash (HashedString ("drums")) == published; }));
+    EXPECT_EQ (member->findGroupByHash (HashedString ("drums")), published);
+    EXPECT_THAT (member->getKnownGroups(), ElementsAre (published));
+    EXPECT_EQ (member.log.count (refused), 1);
+}
+
+TEST (Groups, ElectALeaderForAGroupThatABeaconNamedThemLeaderOfBeforeTheyJoined)
+{
+    Node node (describe ("node", 5));
+    Peer member (memberOf (drums, describe ("member", 1)));
+    member->startThread();
+    ASSERT_TRUE (waitUntil ([&] { return node->getGroupMembers (drums).size() == 1; }));
+
+    member->sendLeader (drums, node->getOwnDescription(), getCurrentTimestamp());
+    test::runMessageLoopFor (300ms);
+    node->joinGroup (drums);
+
+    // What the table says we lead, our description claims, and so our pings.
+    EXPECT_TRUE (waitUntil ([&] { return node->getOwnDescription().leaderships.contains (drums.uuidHash); }));
+    EXPECT_EQ (node.leaderOf (drums), "node");
+}
+
+/** Instances of ours that join, leave, edit, save, restore and restart at random, and then settle. */
+class GroupsModel
+{
+public:
+    explicit GroupsModel (unsigned seed) : random (seed)
+    {
+        for (std::uint64_t hash = 1; hash <= numInstances; ++hash)
+            nodes.push_back (std::make_unique<Node> (describe ("instance " + std::to_string (hash), hash)));
+    }
+
+    void run (int numOperations)
+    {
+        for (int operation = 0; operation < numOperations; ++operation)
+        {
+            auto& node = *nodes[random() % nodes.size()];
+            const auto& group = groups[random() % groups.size()];
+
+            switch (random() % 6)
+            {
+                case 0: node->joinGroup (group); break;
+                case 1: node->leaveGroup (group); break;
+                case 2: node->setGroupProperty (group, "take", (int) (random() % 4), true); break;
+                case 3: saves.insert_or_assign (&node, std::pair (node->getOwnDescription(), node->getState())); break;
+                case 4: restore (node); break;
+                default:
+                    node->stopBeaconAndDiscovery();
+                    node->startBeaconAndDiscovery();
+                    break;
+            }
+
+            test::runMessageLoopFor (std::chrono::milliseconds (random() % 150));
+        }
+    }
+
+    /** Whether every group with members has one leader that each of them names, and that is one of them. */
+    bool hasOneLeaderInEachGroup() const
+    {
+        for (const auto& group : groups)
+        {
+            std::set<std::string> named;
+
+            for (const auto& node : nodes)
+                if (node->manager.isMemberOfGroup (group))
+                    named.insert (node->leaderOf (group));
+
+            if (named.size() > 1)
+                return false;
+
+            if (named.size() == 1)
+            {
+                const auto leader =
+                    std::ranges::find (nodes, *named.begin(), [] (const auto& n) { return n->description.uuid; });
+
+                if (leader == nodes.end() || ! (*leader)->manager.isMemberOfGroup (group)
+                    || ! (*leader)->manager.getOwnDescription().leaderships.contains (group.uuidHash))
+                    return false;
+            }
+        }
+
+        return true;
+    }
+
+    std::string describeLeaders() const
+    {
+        std::ostringstream text;
+
+        for (const auto& group : groups)
+            for (const auto& node : nodes)
+                text << node->description.uuid << (node->manager.isMemberOfGroup (group) ? " in " : " out of ")
+                     << group.uuid << " names " << node->leaderOf (group) << " and leads "
+                     << node->manager.getOwnDescription().leaderships.contains (group.uuidHash) << "\n";
+
+        return text.str();
+    }
+
+private:
+    static constexpr std::uint64_t numInstances = 3;
+
+    // As the plug-in restores a project: the saved description, then the tables.
+    void restore (Node& node)
+    {
+        const auto saved = saves.find (&node);
+
+        if (saved == saves.end())
+            return;
+
+        node->stopBeaconAndDiscovery();
+        node.description = saved->second.first;
+        node->restoreState (saved->second.second);
+        node->startBeaconAndDiscovery();
+    }
+
+    std::mt19937 random;
+    std::vector<std::unique_ptr<Node>> nodes;
+    const std::vector<Group> groups { drums, makeGroup ("bass") };
+    std::map<Node*, std::pair<EntityDescription, proto::state::ServiceDiscoveryV2>> saves;
+};
+
+TEST (Groups, EndWithOneLeaderEachAmongTheirMembersWhateverTheyJoinLeaveSaveAndRestore)
+{
+    const auto numRuns = juce::SystemStats::getEnvironmentVariable ("GROUPS_MODEL_RUNS", "4").getIntValue();
+
+    for (int run = 0; run < numRuns; ++run)
+    {
+        GroupsModel model ((unsigned) run);
+        model.run (60);
+        EXPECT_TRUE (waitUntil ([&] { return model.hasOneLeaderInEachGroup(); }, 15s)) << "seed " << run << "\n"
+                                                                                       << model.describeLeaders();
+    }
+}
+
 TEST (IdentityRegistry, StaggersElectionsAndReusesSlots)
 {
     IdentityRegistry registry;
@@ -1773,6 +1976,7 @@ TEST (DiscoveryState, BringsBackPeersGroupsAndLeadersUnderTheSavedIdentity)
     const auto bass = makeGroup ("bass");
     Node peer (describe ("peer", 2));
     proto::state::ServiceDiscoveryV2 state;
+    std::optional<EntityDescription> savedDescription;
 
     {
         Node saved (describe ("saved", 1));
@@ -1780,12 +1984,14 @@ TEST (DiscoveryState, BringsBackPeersGroupsAndLeadersUnderTheSavedIdentity)
         peer->joinGroup (bass);
         ASSERT_TRUE (waitUntil ([&] { return saved.leaderOf (drums) == "saved" && saved.leaderOf (bass) == "peer"; }));
         ASSERT_TRUE (state.ParseFromString (saved->getState().SerializeAsString()));
+        savedDescription = saved->getOwnDescription();
     }
 
     ASSERT_TRUE (peer.log.waitFor ("removed saved"));
 
+    // As the plug-in takes over the saved description, with the time at which it was elected.
     Node restored (describe ("fresh", 7), testSettings(), false);
-    const auto fresh = std::exchange (restored.description, describe ("saved", 1));
+    const auto fresh = std::exchange (restored.description, *savedDescription);
     restored->replaceIdentity (fresh, restored.description);
 
     const auto restoreTime = getCurrentTimestamp();
@@ -1797,7 +2003,8 @@ TEST (DiscoveryState, BringsBackPeersGroupsAndLeadersUnderTheSavedIdentity)
     EXPECT_THAT (names (restored->getGroupMembers (bass)), ElementsAre ("peer"));
     EXPECT_EQ (restored.leaderOf (bass), "peer");
     EXPECT_TRUE (restored->isMemberOfGroup (drums) && ! restored->isMemberOfGroup (bass));
-    EXPECT_GE (restored.description.leaderships.at (drums.uuidHash).electionTime, restoreTime);
+    EXPECT_EQ (restored.description.leaderships.at (drums.uuidHash).electionTime,
+               savedDescription->leaderships.at (drums.uuidHash).electionTime);
 
     restored->startBeaconAndDiscovery();
     EXPECT_TRUE (waitUntil ([&] { return peer.leaderOf (drums) == "saved"; }));
@@ -1852,6 +2059,40 @@ TEST (DiscoveryState, MakesTheBestOfAnInconsistentState)
     node->restoreState ({});
     EXPECT_FALSE (node->isMemberOfGroup (drums));
     EXPECT_EQ (node->getState().ByteSizeLong(), 0u);
+}
+
+TEST (DiscoveryState, GivesWayToLeadersElectedSinceItWasSavedAndNamesTheOneThatSavedIt)
+{
+    // Saved while a peer led, which a later election has replaced.
+    {
+        const auto now = getCurrentTimestamp().time_since_epoch();
+        const auto old = memberOf (drums, describe ("old", 2), now - 20s);
+        proto::state::ServiceDiscoveryV2 state;
+        addWhole (state, old);
+        (*state.mutable_group_leaderships())[drums.uuidHash].add_hashes (old.uuidHash);
+
+        Peer elected (memberOf (drums, describe ("elected", 3), now - 10s));
+        elected->startThread();
+
+        Node node (describe ("node", 1), testSettings(), false);
+        node->restoreState (state);
+        EXPECT_EQ (node.leaderOf (drums), "old");
+        node->startBeaconAndDiscovery();
+        EXPECT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "elected"; }));
+    }
+
+    // Saved by a leader that is still there, which its state does not describe.
+    {
+        Node saver (describe ("saver", 2));
+        saver->joinGroup (drums);
+        ASSERT_TRUE (saver.log.waitFor ("saver leads drums"));
+
+        Node node (describe ("node", 1), testSettings(), false);
+        node->restoreState (saver->getState());
+        EXPECT_EQ (node.leaderOf (drums), "nobody");
+        node->startBeaconAndDiscovery();
+        EXPECT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "saver"; }));
+    }
 }
 
 TEST (DiscoveryState, HoldsUnderAMegabyteOfPeersWhateverTheyDescribeKeepingThoseHeardMostLately)
