@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vexa/core/links/ResourceSpecs.h"
 #include "vexa/core/parameters/ParameterSpecs.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@ struct LinkedFrequencyParams
 {
     static constexpr const auto& lowerSpec = vexa::auto_generated::parameters::lowerFrequency;
     static constexpr const auto& upperSpec = vexa::auto_generated::parameters::upperFrequency;
+
+    /** Which bound pushes, as the processor publishes it. */
+    static constexpr const auto& lowerPushesSpec = vexa::auto_generated::resources::lowerFrequencyPushes;
 
     static constexpr float minimum = lowerSpec.min, maximum = upperSpec.max;
 

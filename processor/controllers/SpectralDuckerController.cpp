@@ -3,6 +3,7 @@
 namespace processor
 {
 namespace parameters = vexa::auto_generated::parameters;
+namespace published = vexa::auto_generated::resources;
 
 namespace
 {
@@ -51,6 +52,12 @@ void SpectralDuckerController::parameterValueChanged (std::string_view id, const
 void SpectralDuckerController::rangeChanged (const juce::Range<float>& newRange)
 {
     ducker.setFrequencyRange (newRange.getStart(), newRange.getEnd());
+
+    // The two parameters alone do not tell a view which bound pushes. Only a change is published, so that automation
+    // does not keep the message thread busy.
+    if (const auto lowerPushes = frequencyRangeConverter.isLowerBoundPushing();
+        resources.getValue (published::lowerFrequencyPushes) != lowerPushes)
+        resources.setValue (published::lowerFrequencyPushes, lowerPushes);
 }
 
 void SpectralDuckerController::derivedParametersChanged (const DerivedParameters& learned)

@@ -183,6 +183,40 @@ TEST_F (FrequencyRange, OnlyTheUserPushesTheOtherParameterAlong)
     EXPECT_EQ (valueOf (parameters::lowerFrequency), 20.0f);
 }
 
+TEST_F (FrequencyRange, ShowsTheBoundThatTheProcessorSaysPushesWheneverItLinks)
+{
+    // Lower 632 Hz, as the host set it last, and upper 159 Hz. Either pushes the other 0.6 decades away.
+    automate (parameters::upperFrequency, 159.0f);
+    automate (parameters::lowerFrequency, 632.0f);
+    publish (resources::observationAvailable, true);
+
+    const auto ratio = std::pow (10.0, 0.6);
+    const std::pair<bool, std::pair<double, double>> cases[] { { true, { 632.0, 632.0 * ratio } },
+                                                               { false, { 159.0 / ratio, 159.0 } } };
+
+    for (const auto& [lowerPushes, range] : cases)
+    {
+        processor.resources.setValue (resources::lowerFrequencyPushes, lowerPushes);
+        open();
+        window.moveTo (find ("UpperCutoff"));
+
+        EXPECT_NEAR (find<juce::Slider> ("LowerCutoff").getValue(), range.first, 0.1) << lowerPushes;
+        EXPECT_NEAR (find<juce::Slider> ("UpperCutoff").getValue(), range.second, 0.1) << lowerPushes;
+
+        // Each line stands within a pixel or two of where its frequency lies on three decades from 20 Hz.
+        auto& borders = find<view::FrequencyBordersContainer>();
+        ASSERT_TRUE (borders.isVisible());
+
+        for (const auto& [line, hertz] : { std::pair (0, range.first), std::pair (1, range.second) })
+        {
+            const auto column = borders.getWidth() * std::log10 (hertz / 20.0) / 3.0;
+            EXPECT_NEAR (borders.getChildComponent (line)->getX(), column, 2.0) << lowerPushes;
+        }
+
+        EXPECT_THAT (recorder.take(), IsEmpty());
+    }
+}
+
 TEST_F (FrequencyRange, ADoubleClickReturnsToTheLearnedBoundsIfBothAreKnown)
 {
     publish (resources::derivedParameters, { 10.0f, 120.0f, 8000.0f });

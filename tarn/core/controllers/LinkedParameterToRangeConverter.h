@@ -14,7 +14,8 @@ namespace tarn::candi
 /** Follows two parameters and makes one range of them whose ends keep a minimum distance. The bound that moved last
     pushes the other one. It changes no parameter itself.
 
-    Params names the two parameters and their axis; see shared::Types::LinkedFrequencyParams.
+    Params names the two parameters, their axis, and the flag by which the processor publishes whether the lower bound
+    pushes; see shared::Types::LinkedFrequencyParams.
 */
 template <typename Params>
 class LinkedParameterToRangeConverter final : public vexa::ControllerBase,
@@ -32,7 +33,8 @@ public:
 
     enum class Delivery
     {
-        /** On the message thread, after the parameter's own callback has returned. For views. */
+        /** On the message thread, after the parameter's own callback has returned. For views, which take the
+            processor's word for which bound pushes whenever they link. */
         asynchronous,
 
         /** At once, on a thread that changed a parameter, which may be the audio thread. Calls never overlap. */
@@ -46,6 +48,13 @@ public:
           delivery (deliveryToUse)
     {
         registerTrackedParameterListeners (this, Params::lowerSpec, Params::upperSpec);
+
+        // Entries attach in order, so this overrules the order in which the two values have just been delivered.
+        if (delivery == Delivery::asynchronous)
+            registerTrackedEntry (
+                [this] (vexa::EndpointResourceHolder& endpoint)
+                { setLowerBoundMovedLast (endpoint.getResourcesListener().getValue (Params::lowerPushesSpec)); },
+                [] (vexa::EndpointResourceHolder&) {});
     }
 
     ~LinkedParameterToRangeConverter() override

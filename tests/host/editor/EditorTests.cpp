@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 namespace
@@ -45,6 +47,34 @@ std::optional<Point> findTopmost (const juce::Image& image, Area area, juce::Col
                 return Point (x, y);
 
     return {};
+}
+
+/** The columns of the analyser's middle row that are white, where the frequency borders stand. */
+std::vector<int> findBorders (const juce::Image& image)
+{
+    std::vector<int> columns;
+
+    for (int x = analyser.getX(); x < analyser.getRight(); ++x)
+        if (isLike (image.getPixelAt (x, analyser.getCentreY()), white, 8))
+            columns.push_back (x);
+
+    return columns;
+}
+
+// Three decades from 20 Hz span the analyser.
+double columnOf (double hertz)
+{
+    return analyser.getX() + analyser.getWidth() * std::log10 (hertz / 20.0) / 3.0;
+}
+
+double hertzAt (int column)
+{
+    return 20.0 * std::pow (1000.0, (column - analyser.getX()) / (double) analyser.getWidth());
+}
+
+double hertzOf (const Plugin& plugin, const juce::String& name)
+{
+    return 20.0 * std::pow (1000.0, plugin.getValue (name));
 }
 
 /** An audio thread that loops two stereo signals, at no more than the pace of real time. */
@@ -330,6 +360,95 @@ TEST_P (Editor, LeavesALearnedProjectAsItWas)
     }
 }
 
+TEST_P (Editor, ShowsTheRangeThatTheSoundUsesWhenItOpensAgainOrIsRestored)
+{
+    const auto rangeRatio = std::pow (10.0, 0.6); // the least distance of the bounds
+
+    const auto showsBorders = [&] (double lowerHz, double upperHz)
+    {
+        window->moveMouse (lowerCutoff);
+        const auto isAt = [&] (int column, double hertz) { return std::abs (column - columnOf (hertz)) <= 2.0; };
+
+        if (waitForPicture (
+                [&]
+                {
+                    const auto borders = findBorders (picture);
+                    return borders.size() == 2 && isAt (borders[0], lowerHz) && isAt (borders[1], upperHz);
+                }))
+            return testing::AssertionSuccess();
+
+        auto failure = testing::AssertionFailure() << "borders at";
+
+        for (const auto column : findBorders (picture))
+            failure << " " << juce::roundToInt (hertzAt (column)) << " Hz";
+
+        return failure;
+    };
+
+    // Tones at 100 Hz and 1 kHz under a sidechain of noise, and how much the second of their three seconds is ducked.
+    auto tones = test::sine (3 * oneSecond, 100.0, sampleRate, 0.1f);
+    std::ranges::transform (tones, test::sine (tones.size(), 1000.0, sampleRate, 0.1f), tones.begin(), std::plus());
+    const auto main = makeAudio ({ tones, tones }), sidechain = noise (2, 3 * oneSecond, 0.25f, 3);
+
+    const auto duckingOfTones = [&]
+    {
+        const auto output = plugin->render (main, sidechain);
+        const auto dry = channelOf (main, 0).subspan (oneSecond, oneSecond);
+        const auto wet = channelOf (output, 0).subspan ((size_t) (oneSecond + plugin->getLatency()), oneSecond);
+        const auto changeAt = [&] (double hertz) {
+            return test::toDecibels (test::amplitudeAt (wet, hertz, sampleRate)
+                                     / test::amplitudeAt (dry, hertz, sampleRate));
+        };
+
+        return std::pair (changeAt (100.0), changeAt (1000.0));
+    };
+
+    for (const auto format : { Format::vst3, Format::vst2 })
+    {
+        SCOPED_TRACE (testing::Message() << format);
+        load ({ { "AnalyticsConsentGiven", false } }, format);
+        ASSERT_TRUE (plugin->learn (voice (12 * oneSecond, sampleRate)));
+        open();
+
+        // As a host sets them, so that the lower bound ends up pushing the upper one.
+        for (const auto& [name, value] :
+             { std::pair (parameter::lowerFrequency, 0.1f), std::pair (parameter::upperFrequency, 0.9f),
+               std::pair (parameter::upperFrequency, 0.3f), std::pair (parameter::lowerFrequency, 0.5f) })
+        {
+            plugin->getParameter (name).setValue (value);
+            plugin->render (silence (2, 512), silence (2, 512));
+        }
+
+        const auto lowerHz = hertzOf (*plugin, parameter::lowerFrequency), upperHz = lowerHz * rangeRatio;
+        ASSERT_LT (hertzOf (*plugin, parameter::upperFrequency), 200.0);
+
+        const auto [at100Hz, at1kHz] = duckingOfTones();
+        EXPECT_NEAR (at100Hz, 0.0, 0.1);
+        EXPECT_LT (at1kHz, -3.0);
+        EXPECT_TRUE (showsBorders (lowerHz, upperHz));
+
+        open();
+        EXPECT_TRUE (showsBorders (lowerHz, upperHz)) << "opened again";
+        const auto project = plugin->save();
+
+        load ({ { "AnalyticsConsentGiven", false } }, format);
+        plugin->restore (project);
+        const auto [restoredAt100Hz, restoredAt1kHz] = duckingOfTones();
+        EXPECT_NEAR (restoredAt100Hz, at100Hz, 0.1);
+        EXPECT_NEAR (restoredAt1kHz, at1kHz, 0.1);
+        open();
+        EXPECT_TRUE (showsBorders (lowerHz, upperHz)) << "restored";
+
+        // A drag takes the bound from where it is shown, and pushes the other one along.
+        window->drag (upperCutoff, upperCutoff.translated (0, 10));
+        EXPECT_TRUE (test::waitUntil ([&] { return hertzOf (*plugin, parameter::upperFrequency) > lowerHz; }))
+            << hertzOf (*plugin, parameter::lowerFrequency) << " to " << hertzOf (*plugin, parameter::upperFrequency);
+        const auto draggedUpperHz = hertzOf (*plugin, parameter::upperFrequency);
+        EXPECT_LT (draggedUpperHz, upperHz);
+        EXPECT_NEAR (hertzOf (*plugin, parameter::lowerFrequency), draggedUpperHz / rangeRatio, 0.02 * lowerHz);
+    }
+}
+
 TEST_P (Editor, AToneShowsAtItsPlaceInTheAnalyser)
 {
     openLearned();
@@ -337,8 +456,7 @@ TEST_P (Editor, AToneShowsAtItsPlaceInTheAnalyser)
     const auto tone = test::sine (oneSecond, 1000.0, sampleRate, 0.1f);
     const Playback playback (*plugin, silence (2, oneSecond), makeAudio ({ tone, tone }));
 
-    // Three decades from 20 Hz span the analyser.
-    const auto expectedX = analyser.getX() + analyser.getWidth() * std::log10 (1000.0 / 20.0) / 3.0;
+    const auto expectedX = columnOf (1000.0);
 
     const auto findPeak = [&] (Area area) { return findTopmost (picture, area, sidechainBlue, 90); };
     const auto plot = analyser.reduced (40);

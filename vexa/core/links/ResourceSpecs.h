@@ -50,6 +50,9 @@ inline constexpr ResourceSpecConstants<std::vector<float>> derivedParameters { "
 inline constexpr ResourceSpecConstants<bool> isCollectingObservation { "is_collecting_observation" };
 inline constexpr ResourceSpecConstants<bool> isDeriving { "is_deriving" };
 inline constexpr ResourceSpecConstants<float> learningProgress { "learning_progress" };
+
+/** True while the ducking range is what it is only because the lower bound pushed the upper one. */
+inline constexpr ResourceSpecConstants<bool> lowerFrequencyPushes { "lower_frequency_pushes" };
 inline constexpr ResourceSpecConstants<bool> observationAvailable { "observation_available" };
 inline constexpr ResourceSpecConstants<bool> signalLevelTooLow { "signal_level_too_low" };
 } // namespace resources
@@ -64,6 +67,7 @@ void forEachResourceSpec (Visitor&& visit)
     visit (resources::isCollectingObservation);
     visit (resources::isDeriving);
     visit (resources::learningProgress);
+    visit (resources::lowerFrequencyPushes);
     visit (resources::observationAvailable);
     visit (resources::signalLevelTooLow);
 }

@@ -705,8 +705,9 @@ TEST_F (Wire, AnActionIsCheckedBeforeAnyHandlerSeesItAndAHandlerMayThrow)
 
 TEST_F (Wire, AViewThatAppliesCallsAsTheyArriveEndsWithTheNewestValuesAsOursDoes)
 {
-    // Eight resources, all the parameters, and the two changes.
-    constexpr int callsToExpect = 11;
+    // Every resource, all the parameters, and the two changes.
+    int callsToExpect = 3;
+    auto_generated::forEachResourceSpec ([&] (const auto&) { ++callsToExpect; });
 
     for (int trial = 0; trial < 20; ++trial)
     {
