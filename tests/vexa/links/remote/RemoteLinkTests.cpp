@@ -2,10 +2,12 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/vexa/links/remote/PeerProcess.h"
 #include "tests/vexa/links/remote/RemoteEntities.h"
+#include "vexa/proto/vexa_ipc_GrpcEndpointLink.grpc.pb.h"
 #include "vexa/view/developer/DeveloperViewComponent.h"
 #include "vexa/view/developer/DeveloperViewWindow.h"
 
 #include <gmock/gmock.h>
+#include <grpcpp/create_channel.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -123,6 +125,34 @@ bool linkAndSetDucking (test::RemoteView& view, test::PeerProcess& processor)
     return processor.waitFor ("ducking 33");
 }
 
+/** Says hello as a view at an address where nothing listens, on a thread of its own, so often for that long or until
+    the thread is destroyed. */
+std::jthread
+sayHelloEvery (std::chrono::milliseconds interval, std::chrono::seconds duration, std::string processorAddress)
+{
+    return std::jthread (
+        [=] (std::stop_token stop)
+        {
+            vexa::proto::ipc::EndpointDescription view;
+            view.set_type (1);
+            view.set_id (test::uniqueId());
+            view.set_endpoint_address ("unix:///tmp/" + test::uniqueId() + ".ipc");
+
+            const auto stub = vexa::proto::ipc::endpoint_link::ConnectionManagement::NewStub (
+                grpc::CreateChannel (processorAddress, grpc::InsecureChannelCredentials()));
+            const auto end = std::chrono::steady_clock::now() + duration;
+
+            for (auto next = std::chrono::steady_clock::now(); next < end && ! stop.stop_requested(); next += interval)
+            {
+                std::this_thread::sleep_until (next);
+                grpc::ClientContext context;
+                context.set_deadline (std::chrono::system_clock::now() + interval);
+                google::protobuf::Empty response;
+                std::ignore = stub->conncet_to (&context, view, &response);
+            }
+        });
+}
+
 struct RemoteLink : testing::Test
 {
     // A value by which a view can tell that the processor's have arrived.
@@ -233,12 +263,14 @@ TEST_F (RemoteLink, AViewThatGoesInsideAGestureLeavesTheHostOutsideItWhileAnothe
     ASSERT_TRUE (link (other));
     auto& parameters = other.link->getParameters();
 
-    const std::pair<const char*, std::function<void (test::PeerProcess&)>> waysToGo[] {
-        { "killed", [] (auto& view) { view.kill(); } },
-        { "unlinked", [] (auto& view) { view.send ('u'); } }, // and so says goodbye, but goes on running
+    // Hellos from another caller go on for longer than the view that has gone may take to be let go.
+    const std::tuple<const char*, std::function<void (test::PeerProcess&)>, bool> waysToGo[] {
+        { "killed", [] (auto& view) { view.kill(); }, false },
+        { "unlinked", [] (auto& view) { view.send ('u'); }, false }, // and so says goodbye, but goes on running
+        { "killed while another caller says hello every 100 ms", [] (auto& view) { view.kill(); }, true },
     };
 
-    for (const auto& [way, go] : waysToGo)
+    for (const auto& [way, go, amongHellos] : waysToGo)
     {
         processor.parameters.ducking.setValue (parameters::ducking.defaultValue);
         test::PeerProcess going (endpoint->endpointAddress);
@@ -249,6 +281,12 @@ TEST_F (RemoteLink, AViewThatGoesInsideAGestureLeavesTheHostOutsideItWhileAnothe
         parameters.notifyGesture ("speed", ParameterGestureHint::startOfGesture);
         going.send ('b');
         ASSERT_TRUE (waitUntil ([&] { return std::ranges::count (host.recorder.events, "ducking 72") > 0; }));
+
+        std::jthread hellos;
+
+        if (amongHellos)
+            hellos =
+                sayHelloEvery (std::chrono::milliseconds (100), std::chrono::seconds (15), endpoint->endpointAddress);
 
         const auto deadline =
             std::chrono::steady_clock::now() + network::UnreachablePeerCheck::patience + std::chrono::seconds (1);
