@@ -2,10 +2,13 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/vexa/links/remote/PeerProcess.h"
 #include "tests/vexa/links/remote/RemoteEntities.h"
+#include "vexa/links/remote/rpc/TakenCalls.h"
+#include "vexa/proto/vexa_ipc_GrpcEndpointLink.grpc.pb.h"
 #include "vexa/view/developer/DeveloperViewComponent.h"
 #include "vexa/view/developer/DeveloperViewWindow.h"
 
 #include <gmock/gmock.h>
+#include <grpcpp/create_channel.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -123,6 +126,34 @@ bool linkAndSetDucking (test::RemoteView& view, test::PeerProcess& processor)
     return processor.waitFor ("ducking 33");
 }
 
+/** Says hello as a view at an address where nothing listens, on a thread of its own, so often for that long or until
+    the thread is destroyed. */
+std::jthread
+sayHelloEvery (std::chrono::milliseconds interval, std::chrono::seconds duration, std::string processorAddress)
+{
+    return std::jthread (
+        [=] (std::stop_token stop)
+        {
+            vexa::proto::ipc::EndpointDescription view;
+            view.set_type (1);
+            view.set_id (test::uniqueId());
+            view.set_endpoint_address ("unix:///tmp/" + test::uniqueId() + ".ipc");
+
+            const auto stub = vexa::proto::ipc::endpoint_link::ConnectionManagement::NewStub (
+                grpc::CreateChannel (processorAddress, grpc::InsecureChannelCredentials()));
+            const auto end = std::chrono::steady_clock::now() + duration;
+
+            for (auto next = std::chrono::steady_clock::now(); next < end && ! stop.stop_requested(); next += interval)
+            {
+                std::this_thread::sleep_until (next);
+                grpc::ClientContext context;
+                context.set_deadline (std::chrono::system_clock::now() + interval);
+                google::protobuf::Empty response;
+                std::ignore = stub->conncet_to (&context, view, &response);
+            }
+        });
+}
+
 struct RemoteLink : testing::Test
 {
     // A value by which a view can tell that the processor's have arrived.
@@ -233,12 +264,14 @@ TEST_F (RemoteLink, AViewThatGoesInsideAGestureLeavesTheHostOutsideItWhileAnothe
     ASSERT_TRUE (link (other));
     auto& parameters = other.link->getParameters();
 
-    const std::pair<const char*, std::function<void (test::PeerProcess&)>> waysToGo[] {
-        { "killed", [] (auto& view) { view.kill(); } },
-        { "unlinked", [] (auto& view) { view.send ('u'); } }, // and so says goodbye, but goes on running
+    // Hellos from another caller go on for longer than the view that has gone may take to be let go.
+    const std::tuple<const char*, std::function<void (test::PeerProcess&)>, bool> waysToGo[] {
+        { "killed", [] (auto& view) { view.kill(); }, false },
+        { "unlinked", [] (auto& view) { view.send ('u'); }, false }, // and so says goodbye, but goes on running
+        { "killed while another caller says hello every 100 ms", [] (auto& view) { view.kill(); }, true },
     };
 
-    for (const auto& [way, go] : waysToGo)
+    for (const auto& [way, go, amongHellos] : waysToGo)
     {
         processor.parameters.ducking.setValue (parameters::ducking.defaultValue);
         test::PeerProcess going (endpoint->endpointAddress);
@@ -249,6 +282,12 @@ TEST_F (RemoteLink, AViewThatGoesInsideAGestureLeavesTheHostOutsideItWhileAnothe
         parameters.notifyGesture ("speed", ParameterGestureHint::startOfGesture);
         going.send ('b');
         ASSERT_TRUE (waitUntil ([&] { return std::ranges::count (host.recorder.events, "ducking 72") > 0; }));
+
+        std::jthread hellos;
+
+        if (amongHellos)
+            hellos =
+                sayHelloEvery (std::chrono::milliseconds (100), std::chrono::seconds (15), endpoint->endpointAddress);
 
         const auto deadline =
             std::chrono::steady_clock::now() + network::UnreachablePeerCheck::patience + std::chrono::seconds (1);
@@ -647,6 +686,20 @@ TEST (CallSorter, TakesTheNextCallOfABurstAtOnceAfterItWasQuietForSeconds)
     admit ("a:2");
     EXPECT_THAT (made, ElementsAre ("a:0", "a:1", "a:2"));
     sorter.cancelAll();
+}
+
+TEST (TakenCalls, TakesEachCallOnceAndNoneMadeBeforeOneTakenOfTheSameLineAndKey)
+{
+    network::TakenCalls taken;
+
+    const std::tuple<const char*, const char*, bool> calls[] {
+        { "a:3", "speed", true }, { "a:3", "speed", false }, { "a:2", "speed", false }, { "a:2", "ducking", true },
+        { "b:1", "speed", true }, { "a:4", "speed", true },  { "", "speed", true },     { "", "speed", true },
+        { "a", "speed", true },   { "a:x", "speed", true },
+    };
+
+    for (const auto& [mark, key, isNew] : calls)
+        EXPECT_EQ (taken.take (mark, key), isNew) << mark << " " << key;
 }
 
 TEST_F (RemoteLink, AViewThatRelinksAtOnceEndsUpLinked)
@@ -1470,6 +1523,132 @@ INSTANTIATE_TEST_SUITE_P (
             return replacements;
         }()),
     [] (const auto& info) { return describe (info.param); });
+
+/** The last few values of that parameter in these lines. */
+std::string lastValuesAbout (const std::string& id, const std::vector<std::string>& lines)
+{
+    std::string values;
+    int numValues = 0;
+
+    for (auto line = lines.rbegin(); line != lines.rend() && numValues < 4; ++line)
+        if (line->starts_with (id + " "))
+            values = line->substr (id.size() + 1) + (numValues++ == 0 ? "" : " ") + values;
+
+    return values;
+}
+
+TEST (RemoteProcessor, KeepsWhatTheHostSetsWhileAViewIsStoppedAtTheEndOfItsDragHoweverLong)
+{
+    using std::chrono::milliseconds;
+    using Clock = std::chrono::steady_clock;
+
+    static const std::string id = "upper_frequency";
+
+    /** A processor in this process, and a view in its own that drags from 1001 to 1100 and is then stopped just after
+        its last value, with calls under way. The host sets 9000 half a second into the stop. */
+    struct Trial
+    {
+        explicit Trial (milliseconds stopLength) : stop (stopLength)
+        {
+            processor.parameters.speed.setValue (12.0f);
+            processor.parameters.upperFrequency.setValue (1000.0f);
+        }
+
+        /** Takes the next step once it is due. True once the view has been woken. */
+        bool advance()
+        {
+            const auto now = Clock::now();
+
+            if (! stopped.has_value())
+            {
+                if (! dragged.has_value() && std::ranges::count (heardByView(), "dragged") > 0)
+                    dragged = now;
+
+                if (dragged.has_value() && now >= *dragged + stopAfterDrag)
+                {
+                    view.sendSignal (SIGSTOP);
+                    stopped = now;
+                }
+            }
+            else if (! hostHasSet && now >= *stopped + hostSetsAfter)
+            {
+                processor.parameters.upperFrequency.setValue (9000.0f);
+                hostHasSet = true;
+            }
+            else if (hostHasSet && ! woken && now >= *stopped + stop)
+            {
+                view.sendSignal (SIGCONT);
+                woken = true;
+            }
+
+            return woken;
+        }
+
+        const std::vector<std::string>& heardByView()
+        {
+            std::ranges::move (view.takeLines(), std::back_inserter (linesOfView));
+            return linesOfView;
+        }
+
+        bool bothHoldTheHostsValue()
+        {
+            const auto hostsValue = describe (id, 9000.0f);
+            return lastLineAbout (id, host.recorder.events) == hostsValue
+                   && lastLineAbout (id, heardByView()) == hostsValue;
+        }
+
+        const milliseconds stopAfterDrag { 5 }, hostSetsAfter { 500 };
+
+        const milliseconds stop;
+        test::TestProcessor processor;
+        const std::shared_ptr<network::ProcessorEndpoint> endpoint = test::serve (processor);
+        test::ParameterLog host { processor.parameterLink };
+        test::PeerProcess view { endpoint->endpointAddress };
+        std::vector<std::string> linesOfView;
+        std::optional<Clock::time_point> dragged, stopped;
+        bool hostHasSet = false, woken = false;
+    };
+
+    // The longer stops outlast the deadline of the calls either way. All the trials run side by side.
+    const milliseconds stops[] { milliseconds (1000), milliseconds (4900), milliseconds (5000),
+                                 milliseconds (5500), milliseconds (8000), milliseconds (12000) };
+    constexpr int trialsEach = 5;
+    std::vector<std::unique_ptr<Trial>> trials;
+
+    for (const auto stop : stops)
+        for (int i = 0; i < trialsEach; ++i)
+            trials.push_back (std::make_unique<Trial> (stop));
+
+    for (const auto& trial : trials)
+    {
+        ASSERT_TRUE (trial->view.waitFor ("speed 12"));
+        trial->view.send ('r');
+    }
+
+    const auto all = [&] (bool (Trial::*condition)())
+    {
+        // Each is asked, so that each takes its steps.
+        return std::ranges::count_if (trials, [&] (auto& trial) { return ((*trial).*condition)(); })
+               == (long) trials.size();
+    };
+
+    ASSERT_TRUE (waitUntil ([&] { return all (&Trial::advance); }, std::chrono::seconds (60)));
+    std::ignore = waitUntil ([&] { return all (&Trial::bothHoldTheHostsValue); }, std::chrono::seconds (20));
+    test::runMessageLoopFor (std::chrono::seconds (1));
+
+    for (std::size_t i = 0; i < trials.size(); ++i)
+    {
+        auto& trial = *trials[i];
+        const auto name = std::to_string (trial.stop.count()) + " ms, trial " + std::to_string (i % trialsEach + 1);
+        const auto tookWhat = "; the host took " + lastValuesAbout (id, trial.host.recorder.events) + ", the view "
+                              + lastValuesAbout (id, trial.heardByView());
+
+        EXPECT_TRUE (trial.bothHoldTheHostsValue()) << name << tookWhat;
+        EXPECT_THAT (valuesThatWentBack (trial.host.recorder.events, id), testing::IsEmpty()) << name << tookWhat;
+        EXPECT_THAT (valuesThatWentBack (trial.heardByView(), id), testing::IsEmpty()) << name << tookWhat;
+        EXPECT_TRUE (trial.view.quit()) << name;
+    }
+}
 
 TEST_F (RemoteLink, EveryViewEndsWithWhatAnyOfThemSetsAndWhatTheProcessorChangesInAnswer)
 {

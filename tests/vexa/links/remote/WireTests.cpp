@@ -48,11 +48,13 @@ constexpr auto resourcePath = "/vexa.proto.ipc.endpoint_link.ResourceListener/on
 /** Calls a method as a stranger would, without our stubs, and delivers messages until the answer is there.
 
     @param caller  the name that the call gives, if any
+    @param mark    the mark that it carries, if any, as our calls carry one
 */
 StatusCode callWithBytes (const std::string& address,
                           const std::string& path,
                           const std::string& bytes,
-                          const std::string& caller = {})
+                          const std::string& caller = {},
+                          const std::string& mark = {})
 {
     const grpc::Slice slice (bytes);
     grpc::ByteBuffer request (&slice, 1), response;
@@ -63,6 +65,9 @@ StatusCode callWithBytes (const std::string& address,
 
     if (! caller.empty())
         context.AddMetadata (network::callerKey, caller);
+
+    if (! mark.empty())
+        context.AddMetadata (network::callMarkKey, mark);
 
     const auto call = stub.PrepareUnaryCall (&context, path, request, &queue);
     call->StartCall();
@@ -82,18 +87,23 @@ StatusCode callWithBytes (const std::string& address,
 StatusCode callWithBytes (const Endpoint& endpoint,
                           const std::string& path,
                           const std::string& bytes,
-                          const std::string& caller = {})
+                          const std::string& caller = {},
+                          const std::string& mark = {})
 {
-    return callWithBytes (endpoint.endpointAddress, path, bytes, caller);
+    return callWithBytes (endpoint.endpointAddress, path, bytes, caller, mark);
 }
 
 /** @param target  an endpoint, or the address of one */
 template <typename Request>
-StatusCode call (const auto& target, const std::string& path, const std::string& text, const std::string& caller = {})
+StatusCode call (const auto& target,
+                 const std::string& path,
+                 const std::string& text,
+                 const std::string& caller = {},
+                 const std::string& mark = {})
 {
     Request request;
     EXPECT_TRUE (google::protobuf::TextFormat::ParseFromString (text, &request)) << text;
-    return callWithBytes (target, path, request.SerializeAsString(), caller);
+    return callWithBytes (target, path, request.SerializeAsString(), caller, mark);
 }
 
 /** A view written from the schema alone, as simply as it goes: it applies calls in the order in which they reach it,
@@ -568,6 +578,30 @@ TEST_F (Wire, ParametersAreAppliedAndBadOnesChangeNothing)
     EXPECT_EQ (call<AllParameterValues> (*endpoint, allParametersPath, "speed: 12"), StatusCode::OK);
     EXPECT_EQ (processor.parameters.speed.get(), 12.0f);
     EXPECT_EQ (processor.parameters.ducking.get(), parameters::ducking.defaultValue);
+}
+
+TEST_F (Wire, AMarkedValueIsAppliedOnlyIfNoCallOfItsLineMadeAsLateHasSetThatParameter)
+{
+    test::ParameterLog log (processor.parameterLink);
+
+    const auto setDucking = [&] (const std::string& mark, int value) {
+        return call<Parameter> (*endpoint, parameterPath, "id: 'ducking' as_float: " + std::to_string (value), {},
+                                mark);
+    };
+
+    ASSERT_EQ (setDucking ("line:5", 40), StatusCode::OK);
+    processor.parameters.ducking.setValue (50.0f);
+
+    // Made again, as by a view that gave up on the answer; made before it; and then new calls, one without a mark.
+    const std::pair<const char*, int> calls[] {
+        { "line:5", 40 }, { "line:4", 30 }, { "line:6", 41 }, { "", 45 }, { "other:1", 46 },
+    };
+
+    for (const auto& [mark, value] : calls)
+        EXPECT_EQ (setDucking (mark, value), StatusCode::OK) << mark;
+
+    EXPECT_THAT (log.recorder.take(),
+                 ElementsAre ("ducking 40", "ducking 50", "ducking 41", "ducking 45", "ducking 46"));
 }
 
 TEST_F (Wire, GesturesAreKeptForEachCallerAndTheGoodbyeOfAViewEndsItsOwn)

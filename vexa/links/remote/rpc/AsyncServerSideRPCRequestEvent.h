@@ -19,9 +19,9 @@ namespace vexa::network
 /** Waits for one call of a unary method, has it handled, and answers it. Its successor waits for the next.
 
     A handler refuses a call by throwing: the caller gets NOT_FOUND for std::out_of_range, INVALID_ARGUMENT for
-    std::invalid_argument, RESOURCE_EXHAUSTED for std::length_error and INTERNAL for anything else. It may also take the
-    name that the caller gave (see callerKey) and that of the link that the call belongs to (see linkKey), each empty if
-    the caller gave none. A call of a link that the owner does not take calls of reaches no handler.
+    std::invalid_argument, RESOURCE_EXHAUSTED for std::length_error and INTERNAL for anything else. It may take
+    what the call carries as metadata (see CallMetadata). A call of a link that the owner does not take calls of
+    reaches no handler.
 
     @tparam requestMethod  the generated member of the service that asks for the method's next call
 */
@@ -29,20 +29,16 @@ template <typename Service, typename Request, auto requestMethod>
 class AsyncServerSideRPCRequestEvent final : public AsyncGRPCEvent, private LaterAnswers::Call
 {
 public:
-    using Handler = std::function<void (const Request&, std::string_view caller, std::string_view link)>;
+    using Handler = std::function<void (const Request&, const CallMetadata&)>;
 
     template <typename Callable>
     static void arm (const EndpointService& owner, Service& service, Callable handler)
     {
-        if constexpr (std::is_invocable_v<Callable&, const Request&, std::string_view, std::string_view>)
+        if constexpr (std::is_invocable_v<Callable&, const Request&, const CallMetadata&>)
             armWith (owner, service, std::move (handler));
-        else if constexpr (std::is_invocable_v<Callable&, const Request&, std::string_view>)
-            armWith (owner, service,
-                     [handler = std::move (handler)] (const Request& request, std::string_view caller, std::string_view)
-                     { handler (request, caller); });
         else
             armWith (owner, service,
-                     [handler = std::move (handler)] (const Request& request, std::string_view, std::string_view)
+                     [handler = std::move (handler)] (const Request& request, const CallMetadata&)
                      { handler (request); });
     }
 
@@ -105,7 +101,7 @@ private:
 
         try
         {
-            handler (request, getMetadata (callerKey), link);
+            handler (request, { getMetadata (callerKey), link, getMetadata (callMarkKey) });
             return grpc::Status::OK;
         }
         catch (const std::out_of_range& error)

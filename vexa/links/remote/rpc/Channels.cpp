@@ -147,8 +147,11 @@ UnreachablePeerCheck::UnreachablePeerCheck (std::function<void (const std::strin
 
 void UnreachablePeerCheck::watch (const std::string& peerId, std::shared_ptr<grpc::Channel> channel)
 {
+    // Starting the timer again would put off the next check, which peers that keep saying hello would then never see.
+    if (peers.empty())
+        timer.start (peerCheckIntervalMs);
+
     peers.insert_or_assign (peerId, Peer { std::move (channel), Clock::now() });
-    timer.start (peerCheckIntervalMs);
 }
 
 void UnreachablePeerCheck::forget (const std::string& peerId)

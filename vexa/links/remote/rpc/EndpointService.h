@@ -16,6 +16,20 @@ inline constexpr auto callerKey = "vexa-caller-bin";
     same view. Callers that give none are served as ever. */
 inline constexpr auto linkKey = "vexa-link";
 
+/** The metadata in which a call carries its mark, "<line>:<number>", which stays the same when the call is made again
+    after it went unanswered, since it may have been handled all the same; the number grows with each new call of the
+    line. So a server can tell a call that it has taken before (see TakenCalls). Callers that give none are served as
+    ever. */
+inline constexpr auto callMarkKey = "vexa-call-mark";
+
+/** What a call carries as metadata, each empty if the caller gave none. */
+struct CallMetadata
+{
+    std::string_view caller;
+    std::string_view link;
+    std::string_view mark;
+};
+
 /** One of the gRPC services that an endpoint serves. It has to outlive its GrpcServerHolder. */
 class EndpointService
 {

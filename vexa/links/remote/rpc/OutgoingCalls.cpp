@@ -307,7 +307,7 @@ private:
 
             auto place = call.place.has_value() ? std::move (*call.place) : sequence->takeNextPlace();
             const auto start = nextStart++;
-            const auto started = clientQueue.startCall (std::move (place), call.start,
+            const auto started = clientQueue.startCall (std::move (place), marked (call),
                                                         [line = shared_from_this(), start] (bool answered)
                                                         { line->callEnded (start, answered); });
 
@@ -324,6 +324,16 @@ private:
                     end != newestEnds.end() && end->second.call.serial < call.serial)
                     end->second.followedByABeginThatLeft = true;
         }
+    }
+
+    // The same mark each time the call is made, so that the peer can tell that it is one that it may have taken.
+    Starter marked (const Call& call) const
+    {
+        return [start = call.start, mark = lineName + ":" + std::to_string (call.serial)] (auto& context, auto& queue)
+        {
+            context.AddMetadata (callMarkKey, mark);
+            return start (context, queue);
+        };
     }
 
     void callEnded (std::uint64_t start, bool answered) { callBack (endCall (start, answered)); }
@@ -438,6 +448,7 @@ private:
     const bool numbersWhenMade;
     const std::shared_ptr<CallSequence> sequence;
     const std::string linkName;
+    const std::string lineName = juce::Uuid().toString().toStdString();
 
     std::mutex mutex;
     std::deque<Call> waiting;

@@ -26,7 +26,8 @@ namespace vexa::network
     leaves (see add()). Nothing that it has answered is sent again. So the peer ends holding what this side holds, and
     is never sent a value older than one it already has: neither one that it answered, nor one that it set itself since.
     The newest end of the gestures on a parameter is made again too, if it was that call and no later begin has left,
-    since the peer might otherwise stay inside the gesture; the peer may then get that end twice.
+    since the peer might otherwise stay inside the gesture; the peer may then get that end twice. A call made again
+    carries the mark that it first had, so that the peer can tell whether it has taken it (see TakenCalls).
 */
 class OutgoingCalls
 {

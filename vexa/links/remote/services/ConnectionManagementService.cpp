@@ -50,13 +50,13 @@ void ConnectionManagementService::enqueueFirstJob()
 
     AsyncServerSideRPCRequestEvent<Service, Request, &Service::Requestconncet_to>::arm (
         *this, *service,
-        [this] (const Request& view, std::string_view, std::string_view link)
-        { endpoint.onRemoteEndpointConnected (EndpointDescription::fromProto (view), link); });
+        [this] (const Request& view, const CallMetadata& metadata)
+        { endpoint.onRemoteEndpointConnected (EndpointDescription::fromProto (view), metadata.link); });
 
     AsyncServerSideRPCRequestEvent<Service, Request, &Service::Requestdisconnect_from>::arm (
         *this, *service,
-        [this] (const Request& view, std::string_view, std::string_view link)
-        { endpoint.onRemoteEndpointDisconnected (EndpointDescription::fromProto (view), link); });
+        [this] (const Request& view, const CallMetadata& metadata)
+        { endpoint.onRemoteEndpointDisconnected (EndpointDescription::fromProto (view), metadata.link); });
 }
 
 //==============================================================================

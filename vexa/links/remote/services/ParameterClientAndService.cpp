@@ -215,7 +215,8 @@ void ParameterClientAndService::enqueueFirstJob()
 
     AsyncServerSideRPCRequestEvent<Service, wire::Parameter, &Service::Requestparameter_value_changed>::arm (
         *this, *service,
-        [this] (const wire::Parameter& request, std::string_view caller) { receive (request, caller); });
+        [this] (const wire::Parameter& request, const CallMetadata& metadata)
+        { receive (request, metadata.caller, metadata.mark); });
 
     AsyncServerSideRPCRequestEvent<Service, AllValues, &Service::Requestupdate_all_parameters>::arm (
         *this, *service, [this] (const AllValues& request) { receive (request); });
@@ -234,7 +235,7 @@ void ParameterClientAndService::pollFinished()
         client->answersRead();
 }
 
-void ParameterClientAndService::receive (const wire::Parameter& message, std::string_view caller)
+void ParameterClientAndService::receive (const wire::Parameter& message, std::string_view caller, std::string_view mark)
 {
     const auto& id = message.id();
 
@@ -249,9 +250,9 @@ void ParameterClientAndService::receive (const wire::Parameter& message, std::st
     switch (message.value_case())
     {
         case wire::Parameter::kAsParameterGestureHint: applyGesture (id, readGesture (message), caller); break;
-        case wire::Parameter::kAsFloat: receiveValue (id, message.as_float()); break;
-        case wire::Parameter::kAsInt32: receiveValue (id, message.as_int32()); break;
-        case wire::Parameter::kAsBool: receiveValue (id, message.as_bool()); break;
+        case wire::Parameter::kAsFloat: receiveValue (id, message.as_float(), mark); break;
+        case wire::Parameter::kAsInt32: receiveValue (id, message.as_int32(), mark); break;
+        case wire::Parameter::kAsBool: receiveValue (id, message.as_bool(), mark); break;
         case wire::Parameter::VALUE_NOT_SET: break;
     }
 
@@ -327,14 +328,16 @@ void ParameterClientAndService::receive (const proto::auto_generated::AllParamet
         applyOrHoldBack (id, instance->getValue(), true);
 }
 
-void ParameterClientAndService::receiveValue (const std::string& id, const ParameterValue& value)
+void ParameterClientAndService::receiveValue (const std::string& id, const ParameterValue& value, std::string_view mark)
 {
     const auto parameterId = linkedSet.find (id)->getId();
 
     if (! hasTheFinalSay)
         return applyOrHoldBack (parameterId, value);
 
-    setValue (parameterId, value);
+    // A view that gave up on the answer to a value that we took would otherwise undo what has been set since.
+    if (takenCalls.take (mark, parameterId))
+        setValue (parameterId, value);
 
     // Even if it has not changed: what the peer holds may have crossed one of ours, or been out of range.
     changedByPeers.push_back (parameterId);

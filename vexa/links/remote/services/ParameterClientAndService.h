@@ -7,6 +7,7 @@
 #include "vexa/links/remote/rpc/CompletionQueueWithHandlerThread.h"
 #include "vexa/links/remote/rpc/EndpointService.h"
 #include "vexa/links/remote/rpc/OutgoingCalls.h"
+#include "vexa/links/remote/rpc/TakenCalls.h"
 
 #include <atomic>
 #include <cstdint>
@@ -63,6 +64,10 @@ struct OutgoingParameterChange
     - A call that a view makes again, after one went unanswered, carries what it holds back, unless that may answer an
       older call of its own, or came with all the values, which answer none; it then carries the view's own value,
       which the processor answers in turn.
+    - The processor may have taken a call whose answer the view gave up on, and set other values since. So it applies a
+      call that a view makes again only if it has taken neither that call nor a later one of the view's that set the
+      same parameter, as the marks of the calls tell (see TakenCalls), and answers it in turn all the same. Calls
+      without marks are all applied.
 
     A gesture of the peers lasts while any of them holds one open on the parameter, so the parameters hear the first
     begin and the last end. Peers are told apart by the name that they give with their calls, and those that give none
@@ -126,13 +131,13 @@ private:
     void sendToClients (const wire::Parameter& message,
                         std::optional<ParameterGestureHint> gesture,
                         const std::function<wire::Parameter()>& makeAnew = {});
-    void receive (const wire::Parameter& message, std::string_view caller);
+    void receive (const wire::Parameter& message, std::string_view caller, std::string_view mark);
     void applyGesture (const std::string& id, ParameterGestureHint hint, std::string_view caller);
     void receive (const proto::auto_generated::AllParameterValues& values);
 
     void sendValue (std::string_view id);
     void sendAllValues (Client& client);
-    void receiveValue (const std::string& id, const ParameterValue& value);
+    void receiveValue (const std::string& id, const ParameterValue& value, std::string_view mark);
     void passOn (std::string_view caller);
 
     // The view's side.
@@ -172,6 +177,9 @@ private:
 
     /** Message thread. What the processor's side changed while it applied what a peer sent. */
     std::vector<std::string_view> changedByPeers;
+
+    /** Message thread. The processor's side, of the values that peers sent. */
+    TakenCalls takenCalls;
 
     MessageThreadTimer heldBackTimer { [this] { applyWhatWasHeldBack(); } };
 };

@@ -147,6 +147,20 @@ void runView (const std::string& processorAddress)
 
                       if (command == 'd')
                           test::drag (parameters, "ducking", { 70.0f, 71.0f });
+                      else if (command == 'r')
+                      {
+                          // As a hand drags: upper_frequency from 1001 to 1100, a value every few milliseconds.
+                          parameters.notifyGesture ("upper_frequency", vexa::ParameterGestureHint::startOfGesture);
+
+                          for (int value = 1001; value <= 1100; ++value)
+                          {
+                              parameters.setValue ("upper_frequency", (float) value);
+                              test::runMessageLoopFor (std::chrono::milliseconds (3));
+                          }
+
+                          parameters.notifyGesture ("upper_frequency", vexa::ParameterGestureHint::endOfGesture);
+                          print ("dragged");
+                      }
                       else if (command == 'b')
                       {
                           parameters.notifyGesture ("speed", vexa::ParameterGestureHint::startOfGesture);
