@@ -201,6 +201,13 @@ void LearningControllerBase::reportProgress()
     {
         lastReportedProgress = progress;
         notify (&LearningProgressListener::learningProgressChanged, progress);
+
+        // Another thread may have cancelled the pass or started it over during this block, and shown 0 before us.
+        if (restartPending || state == idle)
+        {
+            lastReportedProgress = 0.0;
+            notify (&LearningProgressListener::learningProgressChanged, 0.0);
+        }
     }
 }
 

@@ -340,6 +340,50 @@ TEST (Engine, AStateWithoutAnObservationEndsAPassUnderWayAndFollowsItsOwnSwitch)
     }
 }
 
+TEST (Engine, APassThatARestoreEndsWhileAudioPlaysShowsNoProgress)
+{
+    Instance instance (Instance::live);
+    const auto unlearned = Instance (Instance::unprepared).save();
+    std::atomic<int> numBlocks { 0 };
+
+    std::jthread audio (
+        [&] (const std::stop_token& stop)
+        {
+            const auto side = stereoNoise (512, 0.3f, 1);
+
+            while (! stop.stop_requested())
+            {
+                auto main = stereoNoise (512, 0.3f, 2), sidechain = side;
+                instance.processInPlace (main, sidechain);
+                ++numBlocks;
+            }
+        });
+
+    const auto playOn = [&] (int blocks)
+    {
+        const auto target = numBlocks + blocks;
+        return waitUntil ([&] { return numBlocks >= target; }, std::chrono::minutes (1));
+    };
+
+    // The restore has to land while the audio thread is halfway through a block, which it does now and then.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    int numTrials = 0, numShowingProgress = 0;
+
+    for (; numTrials < 600 && std::chrono::steady_clock::now() < deadline; ++numTrials)
+    {
+        instance.set (learnerLearningEnabled, true);
+        ASSERT_TRUE (playOn (2 + numTrials % 5));
+        instance.restore (unlearned);
+        ASSERT_TRUE (playOn (2));
+
+        if (instance.get (learningProgress) != 0.0f)
+            ++numShowingProgress;
+    }
+
+    EXPECT_EQ (numShowingProgress, 0) << "of " << numTrials << " restores";
+    EXPECT_FALSE (instance.get (isCollectingObservation));
+}
+
 TEST (Engine, WarnsOfProfilesThatHaveChangedSinceTheProjectWasSaved)
 {
     Instance instance (Instance::unprepared);
