@@ -11,7 +11,10 @@ namespace vexa::network
 namespace
 {
 constexpr std::size_t maxLinksRemembered = 4 * ProcessorEndpoint::maxViews;
-}
+
+// Our views' ids and names take a few dozen bytes each, but a caller may make up names as long as a call can carry.
+constexpr std::size_t maxBytesOfLinksRememberedForViewsThatHaveGone = maxLinksRemembered * 256;
+} // namespace
 
 ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
                                       std::string_view endpointId,
@@ -132,9 +135,23 @@ void ProcessorEndpoint::rememberNewestLink (const std::string& viewId, std::stri
     else
         linksTaken.insert_or_assign (viewId, LinksTaken { std::string (link), std::string (link) });
 
-    if (linksTaken.size() > maxLinksRemembered)
-        std::erase_if (linksTaken, [this, &viewId] (const auto& taken)
-                       { return taken.first != viewId && ! disconnectFunctions.contains (taken.first); });
+    forgetLinksOfViewsThatHaveGoneBeyondBounds (viewId);
+}
+
+void ProcessorEndpoint::forgetLinksOfViewsThatHaveGoneBeyondBounds (std::string_view viewToKeep)
+{
+    const auto hasGone = [this, viewToKeep] (const auto& taken)
+    { return taken.first != viewToKeep && ! disconnectFunctions.contains (taken.first); };
+
+    std::size_t bytesOfThoseThatHaveGone = 0;
+
+    for (const auto& taken : linksTaken)
+        if (hasGone (taken))
+            bytesOfThoseThatHaveGone += taken.first.size() + taken.second.oldest.size() + taken.second.newest.size();
+
+    if (linksTaken.size() > maxLinksRemembered
+        || bytesOfThoseThatHaveGone > maxBytesOfLinksRememberedForViewsThatHaveGone)
+        std::erase_if (linksTaken, hasGone);
 }
 
 // A view that has gone ends none of its gestures itself, and the host would stay inside them.
@@ -148,6 +165,7 @@ void ProcessorEndpoint::letGo (const std::string& viewId)
 
     viewsThatGaveTheirNames.erase (viewId);
     endGesturesThatNoViewCouldHold();
+    forgetLinksOfViewsThatHaveGoneBeyondBounds ({});
 }
 
 void ProcessorEndpoint::disconnect (const std::string& viewId)

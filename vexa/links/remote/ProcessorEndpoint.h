@@ -76,6 +76,7 @@ private:
     void onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view, std::string_view link);
     bool takesCallsOf (std::string_view link) const;
     void rememberNewestLink (const std::string& viewId, std::string_view link);
+    void forgetLinksOfViewsThatHaveGoneBeyondBounds (std::string_view viewToKeep);
     void letGo (const std::string& viewId);
     void disconnect (const std::string& viewId);
 
