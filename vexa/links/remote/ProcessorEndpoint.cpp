@@ -11,7 +11,10 @@ namespace vexa::network
 namespace
 {
 constexpr std::size_t maxLinksRemembered = 4 * ProcessorEndpoint::maxViews;
-}
+
+// Our views' ids and names take a few dozen bytes each, but a caller may make up names as long as a call can carry.
+constexpr std::size_t maxBytesOfLinksRememberedForViewsThatHaveGone = maxLinksRemembered * 256;
+} // namespace
 
 ProcessorEndpoint::ProcessorEndpoint (Entity& owner,
                                       std::string_view endpointId,
@@ -59,9 +62,9 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
     if (channel == nullptr)
         throw std::invalid_argument ("A view has to listen on a unix-domain socket");
 
-    if (const auto newest = newestLinks.find (view->id);
-        newest != newestLinks.end()
-        && ConnectionManagementService::Announcement::isOlderLink (viewLink, newest->second))
+    if (const auto taken = linksTaken.find (view->id);
+        taken != linksTaken.end()
+        && ConnectionManagementService::Announcement::isOlderLink (viewLink, taken->second.newest))
         throw std::invalid_argument ("A newer link of this view has said hello");
 
     rememberNewestLink (view->id, viewLink);
@@ -93,14 +96,25 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
 void ProcessorEndpoint::onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view,
                                                       std::string_view link)
 {
-    if (const auto newest = newestLinks.find (view->id);
-        link.empty() || (newest != newestLinks.end() && newest->second == link))
+    if (const auto taken = linksTaken.find (view->id);
+        link.empty() || (taken != linksTaken.end() && taken->second.newest == link))
         letGo (view->id);
 }
 
+// A link made between two that were taken here said hello elsewhere if anywhere, since nothing else served here
+// meanwhile.
 bool ProcessorEndpoint::takesCallsOf (std::string_view link) const
 {
-    return std::ranges::any_of (newestLinks, [link] (const auto& newest) { return newest.second == link; });
+    using Announcement = ConnectionManagementService::Announcement;
+
+    return std::ranges::any_of (linksTaken,
+                                [link] (const auto& entry)
+                                {
+                                    const auto& [oldest, newest] = entry.second;
+                                    return link == newest || link == oldest
+                                           || (Announcement::isOlderLink (oldest, link)
+                                               && Announcement::isOlderLink (link, newest));
+                                });
 }
 
 // Those of views that have gone are kept for their last calls, but not for ever, since callers may make up names.
@@ -108,15 +122,36 @@ void ProcessorEndpoint::rememberNewestLink (const std::string& viewId, std::stri
 {
     if (link.empty())
     {
-        newestLinks.erase (viewId);
+        linksTaken.erase (viewId);
         return;
     }
 
-    newestLinks.insert_or_assign (viewId, std::string (link));
+    // The links that a view endpoint made before one whose hello was taken here, but not since it started anew.
+    if (const auto taken = linksTaken.find (viewId);
+        taken != linksTaken.end()
+        && (taken->second.newest == link
+            || ConnectionManagementService::Announcement::isOlderLink (taken->second.newest, link)))
+        taken->second.newest = link;
+    else
+        linksTaken.insert_or_assign (viewId, LinksTaken { std::string (link), std::string (link) });
 
-    if (newestLinks.size() > maxLinksRemembered)
-        std::erase_if (newestLinks, [this, &viewId] (const auto& newest)
-                       { return newest.first != viewId && ! disconnectFunctions.contains (newest.first); });
+    forgetLinksOfViewsThatHaveGoneBeyondBounds (viewId);
+}
+
+void ProcessorEndpoint::forgetLinksOfViewsThatHaveGoneBeyondBounds (std::string_view viewToKeep)
+{
+    const auto hasGone = [this, viewToKeep] (const auto& taken)
+    { return taken.first != viewToKeep && ! disconnectFunctions.contains (taken.first); };
+
+    std::size_t bytesOfThoseThatHaveGone = 0;
+
+    for (const auto& taken : linksTaken)
+        if (hasGone (taken))
+            bytesOfThoseThatHaveGone += taken.first.size() + taken.second.oldest.size() + taken.second.newest.size();
+
+    if (linksTaken.size() > maxLinksRemembered
+        || bytesOfThoseThatHaveGone > maxBytesOfLinksRememberedForViewsThatHaveGone)
+        std::erase_if (linksTaken, hasGone);
 }
 
 // A view that has gone ends none of its gestures itself, and the host would stay inside them.
@@ -130,6 +165,7 @@ void ProcessorEndpoint::letGo (const std::string& viewId)
 
     viewsThatGaveTheirNames.erase (viewId);
     endGesturesThatNoViewCouldHold();
+    forgetLinksOfViewsThatHaveGoneBeyondBounds ({});
 }
 
 void ProcessorEndpoint::disconnect (const std::string& viewId)

@@ -26,10 +26,11 @@ namespace vexa::network
     that names itself begins gestures only while it is linked, so a begin that arrives after its goodbye, which travels
     apart from it, is ignored.
 
-    A view that names its links (see ConnectionManagementService::Announcement) is served only through the newest of
-    them whose hello this endpoint took: the calls and the goodbye of any other link are refused, be it an older one or
-    one that said hello to another processor. The calls of a link that has said goodbye are still taken, until the
-    view links anew. A hello of an older link than that is refused.
+    A view that names its links (see ConnectionManagementService::Announcement) is served only through those of them
+    whose hellos this endpoint took: the calls of a link that said hello to another processor, such as one that served
+    at this address before, are refused. The calls of an older link that it took still count, so that what a view sent
+    just before it linked anew is not lost, but only the goodbye of the newest link is heard, and a hello of a link
+    older than that is refused.
 
     The views that give no name with their calls cannot be told apart, so their gestures last while a linked view may
     be one of them: one that has given no name with a parameter call since it linked, connecting anew aside. They end
@@ -75,6 +76,7 @@ private:
     void onRemoteEndpointDisconnected (const std::shared_ptr<EndpointDescription>& view, std::string_view link);
     bool takesCallsOf (std::string_view link) const;
     void rememberNewestLink (const std::string& viewId, std::string_view link);
+    void forgetLinksOfViewsThatHaveGoneBeyondBounds (std::string_view viewToKeep);
     void letGo (const std::string& viewId);
     void disconnect (const std::string& viewId);
 
@@ -91,9 +93,15 @@ private:
     std::optional<ParameterClientAndService> parameterService;
     std::map<std::string, std::function<void()>, std::less<>> disconnectFunctions;
 
-    /** For each view that names its links, the newest link whose hello was taken, kept after its goodbye for the calls
-        that it made before. */
-    std::map<std::string, std::string, std::less<>> newestLinks;
+    /** The links of one view endpoint whose hellos were taken, all those made from the oldest to the newest. */
+    struct LinksTaken
+    {
+        std::string oldest;
+        std::string newest;
+    };
+
+    /** For each view that names its links, kept after its goodbye for the calls that it made before. */
+    std::map<std::string, LinksTaken, std::less<>> linksTaken;
 
     /** Those of the linked views that have given their names with their calls. */
     std::set<std::string, std::less<>> viewsThatGaveTheirNames;

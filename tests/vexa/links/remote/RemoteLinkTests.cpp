@@ -1273,12 +1273,92 @@ TEST (RemoteView, ADragThatTheProcessorTakesLateWhileTheViewIsBusyLeavesWhatTheH
     }
 }
 
+TEST (RemoteView, ThatLinksAnewToTheSameProcessorAsItsLastCallsAreOnTheirWayLosesNoneOfThem)
+{
+    constexpr auto id = "upper_frequency";
+    constexpr int trialsAtOnce = 3;
+
+    // The new link is made after the old one is dropped, as an owner that links anew does, or before, as a window does
+    // that keeps its link standing meanwhile, which says no goodbye.
+    for (const bool overlapping : { false, true })
+    {
+        const auto* way = overlapping ? "overlapping" : "dropping the old link first";
+        auto pairs = linkPairs (trialsAtOnce, id, 1001.0f);
+        ASSERT_EQ (pairs.size(), trialsAtOnce) << way;
+
+        for (const auto& pair : pairs)
+        {
+            pair->view.link->getParameters().notifyGesture (id, ParameterGestureHint::startOfGesture);
+            pair->view.link->getParameters().setValue (id, 1002.0f);
+        }
+
+        ASSERT_TRUE (waitUntil (
+            [&] { return allOf (pairs, [] (auto& pair) { return pair.processorHasSaid ("upper_frequency 1002"); }); }));
+
+        // So that the drag's end is still on its way as the new link says hello.
+        for (const auto& pair : pairs)
+            pair->processor.send ('h');
+
+        ASSERT_TRUE (
+            waitUntil ([&] { return allOf (pairs, [] (auto& pair) { return pair.processorHasSaid ("busy"); }); }));
+
+        for (const auto& pair : pairs)
+        {
+            auto& parameters = pair->view.link->getParameters();
+            parameters.setValue (id, 1003.0f);
+            parameters.setValue (id, 1004.0f);
+            parameters.notifyGesture (id, ParameterGestureHint::endOfGesture);
+        }
+
+        test::runMessageLoopFor (std::chrono::milliseconds (200));
+
+        for (const auto& pair : pairs)
+        {
+            auto& view = pair->view;
+
+            if (overlapping)
+            {
+                auto newLink =
+                    view.endpoint->connectTo ({ EndpointType::remote, "processor", pair->processor.address, {} });
+                view.link.reset (static_cast<ViewToProcessorEndpointLink*> (newLink.release()));
+            }
+            else
+            {
+                view.linkTo (pair->processor.address);
+            }
+        }
+
+        test::runMessageLoopFor (std::chrono::milliseconds (200));
+
+        for (const auto& pair : pairs)
+            pair->processor.send ('x');
+
+        const auto settled = [] (LinkedPair& pair)
+        {
+            return pair.heldByProcessor() == "upper_frequency 1004" && pair.heldByView() == pair.heldByProcessor()
+                   && heldAfter (pair.heardByProcessor, pair.id).gestureDepth == 0;
+        };
+
+        std::ignore = waitUntil ([&] { return allOf (pairs, settled); }, std::chrono::seconds (10));
+        test::runMessageLoopFor (std::chrono::seconds (1));
+
+        for (const auto& pair : pairs)
+        {
+            EXPECT_TRUE (settled (*pair))
+                << way << ": view " << pair->heldByView() << ", processor " << pair->heldByProcessor() << " and "
+                << heldAfter (pair->heardByProcessor, id).gestureDepth << " gestures deep";
+            EXPECT_EQ (lastLineAbout ("views", pair->heardByProcessor), "views 1") << way;
+        }
+    }
+}
+
 //==============================================================================
 enum class ProcessorGoes
 {
     linksClosed,
     destroyed,
-    killed
+    killed,
+    stoppedThenKilled
 };
 
 /** How a processor in a process of its own goes, and how long it is until another serves at its address. */
@@ -1290,7 +1370,7 @@ struct Replacement
 
 std::string describe (const Replacement& replacement)
 {
-    const char* ways[] { "linksClosed", "destroyed", "killed" };
+    const char* ways[] { "linksClosed", "destroyed", "killed", "stoppedThenKilled" };
     return std::string (ways[(int) replacement.way]) + "_" + std::to_string (replacement.gap.count()) + "ms";
 }
 
@@ -1404,6 +1484,8 @@ TEST_P (ARelinkedView, AndTheProcessorInPlaceOfOneThatWentEndLinkedAndAgreeingWi
         {
             if (way == ProcessorGoes::killed)
                 trial.processor.reset();
+            else if (way == ProcessorGoes::stoppedThenKilled)
+                trial.processor->sendSignal (SIGSTOP);
             else
                 trial.processor->send (way == ProcessorGoes::linksClosed ? 'C' : 'D');
         });
@@ -1422,7 +1504,9 @@ TEST_P (ARelinkedView, AndTheProcessorInPlaceOfOneThatWentEndLinkedAndAgreeingWi
             forEach (
                 [&] (auto& trial)
                 {
-                    if (trial.processor.has_value())
+                    if (way == ProcessorGoes::stoppedThenKilled)
+                        trial.processor.reset();
+                    else if (trial.processor.has_value())
                         EXPECT_TRUE (
                             trial.processor->waitFor (way == ProcessorGoes::linksClosed ? "closed" : "destroyed"));
 
@@ -1508,21 +1592,21 @@ TEST_P (ARelinkedView, AndTheProcessorInPlaceOfOneThatWentEndLinkedAndAgreeingWi
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    RemoteView,
-    ARelinkedView,
-    testing::ValuesIn (
-        []
-        {
-            std::vector<Replacement> replacements;
+INSTANTIATE_TEST_SUITE_P (RemoteView,
+                          ARelinkedView,
+                          testing::ValuesIn (
+                              []
+                              {
+                                  std::vector<Replacement> replacements;
 
-            for (const auto way : { ProcessorGoes::linksClosed, ProcessorGoes::destroyed, ProcessorGoes::killed })
-                for (const auto gap : { 200, 1500, 3000 })
-                    replacements.push_back ({ way, std::chrono::milliseconds (gap) });
+                                  for (const auto way : { ProcessorGoes::linksClosed, ProcessorGoes::destroyed,
+                                                          ProcessorGoes::killed, ProcessorGoes::stoppedThenKilled })
+                                      for (const auto gap : { 200, 1500, 3000 })
+                                          replacements.push_back ({ way, std::chrono::milliseconds (gap) });
 
-            return replacements;
-        }()),
-    [] (const auto& info) { return describe (info.param); });
+                                  return replacements;
+                              }()),
+                          [] (const auto& info) { return describe (info.param); });
 
 /** The last few values of that parameter in these lines. */
 std::string lastValuesAbout (const std::string& id, const std::vector<std::string>& lines)

@@ -49,12 +49,14 @@ constexpr auto resourcePath = "/vexa.proto.ipc.endpoint_link.ResourceListener/on
 
     @param caller  the name that the call gives, if any
     @param mark    the mark that it carries, if any, as our calls carry one
+    @param link    the link that it names, if any
 */
 StatusCode callWithBytes (const std::string& address,
                           const std::string& path,
                           const std::string& bytes,
                           const std::string& caller = {},
-                          const std::string& mark = {})
+                          const std::string& mark = {},
+                          const std::string& link = {})
 {
     const grpc::Slice slice (bytes);
     grpc::ByteBuffer request (&slice, 1), response;
@@ -68,6 +70,9 @@ StatusCode callWithBytes (const std::string& address,
 
     if (! mark.empty())
         context.AddMetadata (network::callMarkKey, mark);
+
+    if (! link.empty())
+        context.AddMetadata (network::linkKey, link);
 
     const auto call = stub.PrepareUnaryCall (&context, path, request, &queue);
     call->StartCall();
@@ -88,9 +93,10 @@ StatusCode callWithBytes (const Endpoint& endpoint,
                           const std::string& path,
                           const std::string& bytes,
                           const std::string& caller = {},
-                          const std::string& mark = {})
+                          const std::string& mark = {},
+                          const std::string& link = {})
 {
-    return callWithBytes (endpoint.endpointAddress, path, bytes, caller, mark);
+    return callWithBytes (endpoint.endpointAddress, path, bytes, caller, mark, link);
 }
 
 /** @param target  an endpoint, or the address of one */
@@ -455,6 +461,30 @@ TEST_F (Wire, ViewsThatNeverConnectAreLetGoAndOnlyAFewAreKeptMeanwhile)
 
     EXPECT_TRUE (test::waitUntil ([&] { return processor.views.getViewLinks().empty(); }));
     EXPECT_LT (idleLoad() - loadBefore, mostAddedLoad);
+}
+
+TEST_F (Wire, ViewsThatNameTheirLinksLeaveLittleHeldOnceTheyHaveGoneHoweverLongTheirNames)
+{
+    // As long as a call may carry.
+    constexpr std::size_t idLength = 1'000'000;
+    const auto heapBefore = test::liveHeapBytes();
+
+    for (std::size_t i = 0; i < network::ProcessorEndpoint::maxViews; ++i)
+    {
+        Description view;
+        view.set_type (1);
+        view.set_id (std::string (idLength, 'v') + std::to_string (i));
+        view.set_endpoint_address ("unix:///tmp/" + test::uniqueId() + ".ipc");
+        ASSERT_EQ (callWithBytes (*endpoint, connectPath, view.SerializeAsString(), {}, {}, test::uniqueId() + ":1"),
+                   StatusCode::OK);
+    }
+
+    ASSERT_TRUE (test::waitUntil ([&] { return processor.views.getViewLinks().empty(); },
+                                  network::UnreachablePeerCheck::patience + std::chrono::seconds (5)));
+
+    // Far below what the views' ids took, and far above what a few of our own views' names take.
+    constexpr double mostHeldInBytes = 1e6;
+    EXPECT_LT ((double) test::liveHeapBytes() - (double) heapBefore, mostHeldInBytes);
 }
 
 TEST_F (Wire, AViewRefusedWhileEveryPlaceIsTakenLinksOnceOneIsFreeAndOneThatHasGoneDoesNot)

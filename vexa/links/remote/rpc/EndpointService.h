@@ -12,8 +12,8 @@ namespace vexa::network
 inline constexpr auto callerKey = "vexa-caller-bin";
 
 /** The metadata in which a view names the link that a call belongs to, so that a processor can refuse the calls of a
-    link that it does not hold: one that said hello to another processor at the same address, or an older link of the
-    same view. Callers that give none are served as ever. */
+    link that it never took, such as one that said hello to another processor at the same address. Callers that give
+    none are served as ever. */
 inline constexpr auto linkKey = "vexa-link";
 
 /** The metadata in which a call carries its mark, "<line>:<number>", which stays the same when the call is made again

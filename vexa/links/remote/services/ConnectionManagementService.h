@@ -36,8 +36,8 @@ public:
 
         Each link has a name, which its hello, its goodbye and all its calls carry (see linkKey), and which tells the
         links of one view endpoint apart and in the order in which they were made. A processor takes the calls of the
-        newest link whose hello it took, and no others, so what was sent toward a processor that has gone reaches none
-        that serves at its address afterwards. The link's calls wait until its hello has been answered for good.
+        links whose hellos it took, and no others, so what was sent toward a processor that has gone reaches none that
+        serves at its address afterwards. The link's calls wait until its hello has been answered for good.
     */
     class Announcement
     {
