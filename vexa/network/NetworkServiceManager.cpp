@@ -238,7 +238,8 @@ void NetworkServiceManager::processEvent (DiscoveryEvent event, NetworkServiceDi
             break;
 
         case DiscoveryEventType::leave:
-            if (event.newLeaderNeeded)
+            // Any program can ask every instance for a new leader of any group.
+            if (event.newLeaderNeeded && isMemberOfGroup (event.group))
                 startElection (event.group);
 
             addOrRefreshEntity (sender);
@@ -329,7 +330,7 @@ bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
 void NetworkServiceManager::refreshWithTheSameGroups (const EntityDescription& peer)
 {
     recordClaimedLeaderships (peer);
-    startDueFirstElections();
+    startDueElections();
 
     struct GroupToAdopt
     {
@@ -442,16 +443,9 @@ void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)
     if (known == knownEntities.end())
         return;
 
-    const auto led = getGroupsLedBy (known->second);
+    // Only the groups of ours that it led need a new leader. Any program can say Bye for a peer that leads many groups
+    // of its own, and each instance in every host would send an Elect for each, which all of them then hear.
     forgetPeer (known);
-
-    // Only where a member is left: a group that went with it has nobody we know to lead it, and any members that we
-    // do not know heard the Bye too. Any program can say Bye for a peer that leads many groups of its own, and each
-    // instance in every host would send an Elect for each, which all of them then hear.
-    for (const auto& group : led)
-        if (knownGroups.contains (group.uuidHash))
-            startElection (group);
-
     callListeners (&Listener::entityRemoved, peer);
 }
 
@@ -470,15 +464,11 @@ void NetworkServiceManager::removeSilentPeers()
 
         const auto peer = forgetPeer (entry++);
         callListeners (&Listener::entityRemoved, peer);
-
-        for (const auto& group : getGroupsLedBy (peer))
-            if (isMemberOfGroup (group))
-                startElection (group);
     }
 }
 
 // At the cost of its own entries, however many others are known: any program can make peers come and go, and every
-// instance in the host pays for it on the one shared thread.
+// instance in the host pays for it on the one shared thread. The groups of ours that it led elect anew.
 EntityDescription NetworkServiceManager::forgetPeer (std::map<Hash, EntityDescription>::iterator known)
 {
     auto departed = std::move (knownEntities.extract (known).mapped());

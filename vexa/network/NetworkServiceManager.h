@@ -28,7 +28,9 @@ class NetworkServiceDiscovery;
     managers share. A peer is known until it says Bye or has been silent for three seconds.
 
     An election is announced to the group. Members with a greater hash than the elector's offer to lead, and at the
-    deadline the elector names the greatest of them, or itself. Of two results the later one holds.
+    deadline the elector names the greatest of them, or itself. Of two results the later one holds, unless it is timed
+    more than mostTrustedLead ahead of our clock, or names an entity not known to be in the group in place of one that
+    is. Members elect whenever their group's recorded leader is not known to be in it.
 
     It may be created, used and deleted on any thread but the audio thread, and needs no message loop. While discovery
     runs, the own description is ours: change it only through this class, and read it through getOwnDescription().
@@ -62,6 +64,12 @@ public:
         describe more leave room for those heard most lately.
     */
     static constexpr std::size_t maxSavedStateBytes = 640 * 1024;
+
+    /** How far ahead of our clock an election result or a claimed leadership may be timed and still be taken. Our
+        peers share our clock, so this only allows for the clock being set back a little, while a result timed further
+        ahead, which no genuine election could follow, is not taken.
+    */
+    static constexpr auto mostTrustedLead = std::chrono::minutes (1);
 
     /** Does not start discovery.
         @param knownPeers  entities to know from the start, which expire like any other
@@ -98,7 +106,8 @@ public:
     /** Replaces the tables, and the own entity's groups and leaderships, without telling the listeners. Stop discovery
         and take over the saved description first. The peers count as heard from just now, and each leader as elected
         when its saved description says, or before any result heard since. A leader that the state does not describe
-        as a member is not restored, and neither is our own lead where our saved description does not claim it.
+        as a member is not restored, and neither is our own lead where our saved description does not claim it or we
+        are not in the group. Our groups are restored only as far as peers take in our description, as joins would be.
     */
     void restoreState (const proto::state::ServiceDiscoveryV2& state);
 
@@ -136,6 +145,14 @@ private:
     {
         Hash leader;
         Timestamp electionTime;
+    };
+
+    /** Whether an entity is in a group as far as we know: ours always, a peer's as the index has it. */
+    enum class Membership
+    {
+        member,
+        notMember,
+        unknown
     };
 
     /** Calls the function with the discovery object, unless that is stopped or just being started or stopped. */
@@ -192,20 +209,22 @@ private:
     void recordLeader (Hash group, RecordedLeader);
     void forgetLeader (Hash group);
     void forgetLeadershipsThatWeDoNotClaim();
-    void startDueFirstElections();
+    void forgetLeadershipsOutsideGroups (Hash leader);
+    void startDueElections();
     bool addKnownGroup (const Group&);
     std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);
-    bool needsFirstElection (const Group&) const;
+    bool needsElection (const Group&) const;
     std::vector<Group> getKnownGroupsWhere (const std::function<bool (const Group&)>& isWanted) const;
     std::vector<Hash> getMemberHashes (Hash group) const;
     std::optional<Hash> findLeaderHash (Hash group) const;
-    std::vector<Group> getGroupsLedBy (const Identity& entity) const;
+    Membership findMembership (Hash entity, Hash group) const;
     void startElection (const Group&);
     void answerElection (const EntityDescription& elector, const Group&, NetworkServiceDiscovery&);
     void addCandidate (const EntityDescription& candidate, const Group&);
     void finishDueElections (NetworkServiceDiscovery&);
     void finishElection (const PendingElection&, NetworkServiceDiscovery&);
     void acceptElectionResult (const EntityDescription& leader, const Group&, Timestamp electionTime);
+    bool isTrustedResult (Hash leader, Hash group, Timestamp electionTime) const;
     void setGroupLeader (const EntityDescription& leader, const Group&, Timestamp electionTime);
     void giveWay (Hash group, Hash leader);
 

@@ -5,6 +5,15 @@
 
 namespace vexa::network
 {
+namespace
+{
+/** Any program can time a result or a claim so far ahead that no genuine election could ever follow it. */
+bool isTimedTooFarAhead (Timestamp electionTime)
+{
+    return electionTime > getCurrentTimestamp() + NetworkServiceManager::mostTrustedLead;
+}
+} // namespace
+
 void NetworkServiceManager::joinGroup (const Group& group)
 {
     ifRunning (
@@ -178,19 +187,6 @@ std::vector<Group> NetworkServiceManager::getGroupsOfEntity (const Identity& ent
                                 { return std::ranges::count (getMemberHashes (group.uuidHash), entity.uuidHash) > 0; });
 }
 
-std::vector<Group> NetworkServiceManager::getGroupsLedBy (const Identity& entity) const
-{
-    const juce::ScopedLock lock (tablesLock);
-    std::vector<Group> groups;
-
-    for (auto led = groupsByLeader.lower_bound ({ entity.uuidHash, 0 });
-         led != groupsByLeader.end() && led->first == entity.uuidHash; ++led)
-        if (const auto known = knownGroups.find (led->second); known != knownGroups.end())
-            groups.push_back (known->second);
-
-    return groups;
-}
-
 std::vector<EntityDescription> NetworkServiceManager::getGroupMembers (const Identity& group) const
 {
     const juce::ScopedLock lock (tablesLock);
@@ -245,6 +241,26 @@ std::optional<NetworkServiceManager::Hash> NetworkServiceManager::findLeaderHash
     return entry != leadershipTable.end() ? std::optional (entry->second.leader) : std::nullopt;
 }
 
+NetworkServiceManager::Membership NetworkServiceManager::findMembership (Hash entity, Hash group) const
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (entity == ownDescription.uuidHash)
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+        return ownDescription.groups.contains (group) ? Membership::member : Membership::notMember;
+    }
+
+    if (! knownEntities.contains (entity))
+        return Membership::unknown;
+
+    // As the index has it, which a restored state fills before the descriptions do.
+    const auto [first, end] = groupIndex.equal_range (group);
+    return std::any_of (first, end, [entity] (const auto& entry) { return entry.second == entity; })
+               ? Membership::member
+               : Membership::notMember;
+}
+
 //==============================================================================
 void NetworkServiceManager::rebuildGroupIndex()
 {
@@ -254,7 +270,10 @@ void NetworkServiceManager::rebuildGroupIndex()
     isIndexBuilt = true;
 
     for (const auto& [hash, peer] : knownEntities)
+    {
         indexEntity (peer, addedGroups);
+        forgetLeadershipsOutsideGroups (hash);
+    }
 
     {
         const juce::ScopedReadLock readLock (descriptionLock);
@@ -268,7 +287,7 @@ void NetworkServiceManager::rebuildGroupIndex()
     for (const auto& group : addedGroups)
         callListeners (&Listener::groupAdded, group);
 
-    for (const auto& group : getKnownGroupsWhere (std::bind_front (&NetworkServiceManager::needsFirstElection, this)))
+    for (const auto& group : getKnownGroupsWhere (std::bind_front (&NetworkServiceManager::needsElection, this)))
         startElection (group);
 }
 
@@ -286,11 +305,12 @@ void NetworkServiceManager::reindexPeer (const EntityDescription& peer, const st
     std::vector<Group> addedGroups;
     indexEntity (peer, addedGroups);
     forgetGroupsWithoutMembers (groupsBefore);
+    forgetLeadershipsOutsideGroups (peer.uuidHash);
 
     for (const auto& group : addedGroups)
         callListeners (&Listener::groupAdded, group);
 
-    startDueFirstElections();
+    startDueElections();
 }
 
 // The same for a peer that has gone.
@@ -303,7 +323,7 @@ void NetworkServiceManager::unindexPeer (const EntityDescription& departed)
 
     eraseFromIndex (departed.uuidHash, departed.groups);
     forgetGroupsWithoutMembers (departed.groups);
-    startDueFirstElections();
+    startDueElections();
 }
 
 void NetworkServiceManager::eraseFromIndex (Hash member, const std::map<Hash, Group>& groups)
@@ -357,7 +377,7 @@ void NetworkServiceManager::recordClaimedLeaderships (const EntityDescription& e
 {
     for (const auto& [hash, leadership] : entity.leaderships)
     {
-        if (! entity.groups.contains (hash))
+        if (! entity.groups.contains (hash) || isTimedTooFarAhead (leadership.electionTime))
             continue;
 
         if (const auto recorded = leadershipTable.find (hash);
@@ -410,6 +430,20 @@ void NetworkServiceManager::forgetLeader (Hash group)
     }
 }
 
+// A leader that has left a group leads it no longer.
+void NetworkServiceManager::forgetLeadershipsOutsideGroups (Hash leader)
+{
+    std::vector<Hash> left;
+
+    for (auto led = groupsByLeader.lower_bound ({ leader, 0 }); led != groupsByLeader.end() && led->first == leader;
+         ++led)
+        if (findMembership (leader, led->second) == Membership::notMember)
+            left.push_back (led->second);
+
+    for (const auto group : left)
+        forgetLeader (group);
+}
+
 std::map<NetworkServiceManager::Hash, Group>::iterator
 NetworkServiceManager::forgetGroup (std::map<Hash, Group>::iterator known)
 {
@@ -423,8 +457,9 @@ bool NetworkServiceManager::addKnownGroup (const Group& group)
     return knownGroups.try_emplace (group.uuidHash, group).second;
 }
 
-// A change of peers settles no election, but one may still be due that could not start before.
-void NetworkServiceManager::startDueFirstElections()
+// Any change of peers can leave a group of ours with no leader among its known members: one that has gone, that has
+// left it, or that nobody knows.
+void NetworkServiceManager::startDueElections()
 {
     const juce::ScopedLock lock (tablesLock);
     std::vector<Group> due;
@@ -433,8 +468,7 @@ void NetworkServiceManager::startDueFirstElections()
         const juce::ScopedReadLock readLock (descriptionLock);
 
         for (const auto& [hash, ownGroup] : ownDescription.groups)
-            if (const auto known = knownGroups.find (hash);
-                known != knownGroups.end() && needsFirstElection (known->second))
+            if (const auto known = knownGroups.find (hash); known != knownGroups.end() && needsElection (known->second))
                 due.push_back (known->second);
     }
 
@@ -442,12 +476,13 @@ void NetworkServiceManager::startDueFirstElections()
         startElection (group);
 }
 
-bool NetworkServiceManager::needsFirstElection (const Group& group) const
+bool NetworkServiceManager::needsElection (const Group& group) const
 {
     const auto isForGroup = [&] (const PendingElection& election) { return election.group.uuidHash == group.uuidHash; };
+    const auto leader = findLeaderHash (group.uuidHash);
 
-    return ! leadershipTable.contains (group.uuidHash) && isMemberOfGroup (group)
-           && std::ranges::none_of (pendingElections, isForGroup);
+    return (! leader.has_value() || findMembership (*leader, group.uuidHash) != Membership::member)
+           && isMemberOfGroup (group) && std::ranges::none_of (pendingElections, isForGroup);
 }
 
 //==============================================================================
@@ -530,6 +565,10 @@ void NetworkServiceManager::acceptElectionResult (const EntityDescription& leade
     if (recorded != leadershipTable.end() && recorded->second.electionTime > electionTime)
         return;
 
+    // An untrusted result leaves our own election for the group to go on.
+    if (! isTrustedResult (leader.uuidHash, group.uuidHash, electionTime))
+        return;
+
     if (const auto election = std::ranges::find (pendingElections, group, &PendingElection::group);
         election != pendingElections.end())
         pendingElections.erase (election);
@@ -537,12 +576,33 @@ void NetworkServiceManager::acceptElectionResult (const EntityDescription& leade
     setGroupLeader (leader, group, electionTime);
 }
 
+// Any program can announce a result. One that names an entity not known to be in the group stands only where no member
+// that we know leads it, until that entity's own pings claim the group; one that names an entity known not to be in
+// it, us included, never stands.
+bool NetworkServiceManager::isTrustedResult (Hash leader, Hash group, Timestamp electionTime) const
+{
+    if (isTimedTooFarAhead (electionTime))
+        return false;
+
+    switch (findMembership (leader, group))
+    {
+        case Membership::member: return true;
+        case Membership::notMember: return false;
+        case Membership::unknown: break;
+    }
+
+    const auto recorded = findLeaderHash (group);
+    return ! recorded.has_value() || findMembership (*recorded, group) != Membership::member;
+}
+
 void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, const Group& group, Timestamp electionTime)
 {
     const juce::ScopedLock lock (tablesLock);
 
-    // Any program can announce results for ever new groups, which would be kept for good.
-    if (! knownGroups.contains (group.uuidHash))
+    // Any program can announce results for ever new groups, which would be kept for good, and name as their leader
+    // anyone at all.
+    if (! knownGroups.contains (group.uuidHash)
+        || findMembership (leader.uuidHash, group.uuidHash) == Membership::notMember)
         return;
 
     recordLeader (group.uuidHash, { leader.uuidHash, electionTime });

@@ -296,25 +296,37 @@ void NetworkServiceManager::restoreOwnGroups()
     const auto held = std::exchange (ownDescription.groups, {});
     ownDescription.leaderships.clear();
 
-    for (const auto& [group, member] : groupIndex)
+    const auto joinWithinBound = [this] (Hash group, const Group& copy) {
+        return changeOwnDescriptionWithinBound ([&] (EntityDescription& own) { own.groups.try_emplace (group, copy); });
+    };
+
+    for (auto entry = groupIndex.begin(); entry != groupIndex.end();)
     {
+        const auto [group, member] = *entry;
+
         if (member != ownDescription.uuidHash || ownDescription.groups.contains (group))
+        {
+            ++entry;
             continue;
+        }
 
         // The known group is the leader's copy, which our membership may have declined, as no peer would know us with
-        // it. Then it keeps the copy that it held.
-        const auto& known = knownGroups[group];
+        // it. Then it keeps the copy that it held, and where that does not fit either, we are no member, as a join
+        // would have been refused.
+        const auto kept = held.find (group);
 
-        if (! changeOwnDescriptionWithinBound ([&] (EntityDescription& own) { own.groups.try_emplace (group, known); }))
-        {
-            const auto kept = held.find (group);
-            ownDescription.groups.try_emplace (group, kept != held.end() ? kept->second : known);
-        }
+        if (joinWithinBound (group, knownGroups[group])
+            || (kept != held.end() && joinWithinBound (group, kept->second)))
+            ++entry;
+        else
+            entry = groupIndex.erase (entry);
     }
 
+    // Each with our copy of the group, which the bound already counts as if we led it.
     for (const auto& [group, recorded] : leadershipTable)
-        if (recorded.leader == ownDescription.uuidHash)
-            ownDescription.leaderships[group] = { recorded.electionTime, knownGroups[group] };
+        if (const auto own = ownDescription.groups.find (group);
+            recorded.leader == ownDescription.uuidHash && own != ownDescription.groups.end())
+            ownDescription.leaderships[group] = { recorded.electionTime, own->second };
 }
 
 void NetworkServiceManager::restoreState (const proto::state::ServiceDiscoveryV2& state)

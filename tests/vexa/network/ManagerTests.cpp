@@ -106,6 +106,32 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
                                                                                                         : nullptr;
 }
 
+/** Pings with a mark of its own, and waits until the nodes have heard it, and with it all that was sent before. */
+testing::AssertionResult pingAndWaitUntilHeard (Peer& peer, const std::vector<Node*>& nodes)
+{
+    static std::atomic<int> numMarks { 0 };
+    const auto mark = std::to_string (++numMarks);
+
+    {
+        const juce::ScopedWriteLock lock (peer.lock);
+        peer.description.setProperty ("mark", mark);
+    }
+
+    peer->sendPing();
+
+    const auto hasHeard = [&] (Node* node)
+    {
+        const auto heard = node->manager.findEntity (peer.description);
+        const auto* heardMark = heard.has_value() ? findProperty (heard->properties, "mark") : nullptr;
+        return heardMark != nullptr && *heardMark == ValueVariant (mark);
+    };
+
+    if (waitUntil ([&] { return std::ranges::all_of (nodes, hasHeard); }))
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << "mark " << mark << " of " << peer.description.uuid << " was not heard";
+}
+
 const auto drums = makeGroup ("drums");
 
 /** Identities in the slots of the process, so that the next manager's elections last two seconds. */
@@ -1407,9 +1433,10 @@ TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPee
             }));
 
         forger->sendLeader (group, node.description, getCurrentTimestamp());
-        const auto numSent = letter - 'a' + 1;
-        ASSERT_TRUE (waitUntil ([&] { return numLeaderships (node) == numSent && numLeaderships (peer) == numSent; }));
+        ASSERT_TRUE (pingAndWaitUntilHeard (forger, { &node, &peer }));
     }
+
+    EXPECT_EQ (numLeaderships (node) + numLeaderships (peer), 0);
 
     // Past the silence after which a peer is forgotten.
     test::runMessageLoopFor (3500ms);
@@ -1570,7 +1597,14 @@ TEST (Groups, KeepNoElectionResultsForGroupsThatNobodyTheyKnowIsIn)
             60s);
     };
 
-    ASSERT_TRUE (announceNewGroups (1'000, node.description));
+    // A member that they know, whose election they can tell by its name.
+    Peer member (memberOf (drums, describe ("member", 3)));
+    member.discovery.onPing = nullptr;
+    member.discovery.onLeader = nullptr;
+    member->startThread();
+    ASSERT_TRUE (waitUntil ([&] { return node->findEntity (member.description).has_value(); }));
+
+    ASSERT_TRUE (announceNewGroups (1'000, member.description));
     const auto heapBefore = test::liveHeapBytes();
     ASSERT_TRUE (announceNewGroups (100'000, forger.description));
     EXPECT_LT ((double) test::liveHeapBytes() - (double) heapBefore, 64 * 1024);
@@ -1733,8 +1767,14 @@ TEST (Groups, ListNoMemberAsLeaderOnceItHasGivenWay)
                               isAnnounced ? std::nullopt : std::optional (electedAt.time_since_epoch())));
         later->startThread();
 
+        // Once they know it as a member: a result that names an entity they do not know holds for no group that has a
+        // leader they know.
         if (isAnnounced)
+        {
+            ASSERT_TRUE (waitUntil (
+                [&] { return a->getGroupMembers (drums).size() == 3 && b->getGroupMembers (drums).size() == 3; }));
             later->sendLeader (drums, later.description, electedAt);
+        }
 
         ASSERT_TRUE (waitUntil ([&] { return a.leaderOf (drums) == "later" && b.leaderOf (drums) == "later"; }))
             << isAnnounced;
@@ -1955,6 +1995,251 @@ TEST (Groups, EndWithOneLeaderEachAmongTheirMembersWhateverTheyJoinLeaveSaveAndR
     }
 }
 
+/** Empty groups, told apart by their hashes alone. */
+std::vector<Group> emptyGroups (std::uint64_t firstHash, int numGroups)
+{
+    std::vector<Group> groups;
+
+    for (int number = 0; number < numGroups; ++number)
+        groups.emplace_back (Identity (HashedString ("", firstHash + (std::uint64_t) number)));
+
+    return groups;
+}
+
+TEST (Groups, LeadNoGroupThatTheyAreNotInThroughASaveAndRestoreWhateverLeaderBeaconsSayAndStayKnownToTheirPeers)
+{
+    constexpr int numForgers = 8, numGroupsEach = 108, numSamples = 40;
+    Node victim (describe ("victim", 1)), peer (describe ("peer", 2));
+    const std::vector nodes { &victim, &peer };
+
+    // Peers in empty groups of their own, as many as a description may bring, which the victim is in none of.
+    std::list<Peer> forgers;
+    std::vector<Group> groups;
+
+    for (int number = 0; number < numForgers; ++number)
+    {
+        const HashedString uuid ("forger " + std::to_string (number));
+        auto forger = describe (uuid.text, uuid.hash);
+
+        for (const auto& group : emptyGroups (1'000 * (std::uint64_t) (number + 1), numGroupsEach))
+        {
+            forger = memberOf (group, forger);
+            groups.push_back (group);
+        }
+
+        ASSERT_TRUE (readWithinBound (forger.toProto()).has_value());
+        forgers.emplace_back (forger)->startThread();
+    }
+
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            return std::ranges::all_of (nodes, [&] (Node* node)
+                                        { return node->manager.getKnownGroups().size() == groups.size(); });
+        }));
+
+    // A result for each of them that names the victim, no faster than the sockets read, its own among them.
+    Peer announcer (describe ("announcer", 3));
+    announcer->startThread();
+
+    for (std::size_t index = 0; index < groups.size(); ++index)
+    {
+        for (const auto giveUp = std::chrono::steady_clock::now() + 10s;
+             index % 16 == 0 && readReceiveQueues (testSettings().port).numBytesWaiting > 48 * 1024
+             && std::chrono::steady_clock::now() < giveUp;)
+            std::this_thread::sleep_for (20us);
+
+        announcer->sendLeader (groups[index], victim.description, getCurrentTimestamp());
+    }
+
+    ASSERT_TRUE (pingAndWaitUntilHeard (announcer, nodes));
+
+    const auto numNamingTheVictim = [&] (const Node& node)
+    { return std::ranges::count_if (groups, [&] (const auto& group) { return node.leaderOf (group) == "victim"; }); };
+
+    EXPECT_EQ (numNamingTheVictim (victim) + numNamingTheVictim (peer), 0);
+
+    victim->stopBeaconAndDiscovery();
+    victim->restoreState (victim->getState());
+    victim->startBeaconAndDiscovery();
+
+    const auto restored = victim->getOwnDescription();
+    EXPECT_LE (bytesCountedByPeers (restored), maxDescriptionBytes);
+    EXPECT_EQ (restored.groups.size(), 0u);
+    EXPECT_EQ (restored.leaderships.size(), 0u);
+    EXPECT_EQ (numNamingTheVictim (victim), 0);
+
+    // Past the silence after which a peer is forgotten, and again.
+    int numKnown = 0;
+
+    for (int sample = 0; sample < numSamples; ++sample)
+    {
+        test::runMessageLoopFor (200ms);
+        numKnown += peer->findEntity (victim.description).has_value() ? 1 : 0;
+    }
+
+    EXPECT_EQ (numKnown, numSamples);
+}
+
+TEST (Groups, KeepOneLeaderOfTheirOwnWhateverForgedResultsAndClaimsSay)
+{
+    using Send = std::function<void (Peer & forger, const EntityDescription& notLeading)>;
+    const auto stranger = describe ("stranger", 99);
+    const auto yearAhead = [] { return getCurrentTimestamp() + std::chrono::days (365); };
+
+    const struct
+    {
+        std::string forgery;
+        bool isBeforeJoining;
+        Send send;
+    } cases[] {
+        { "a stranger elected a year ahead", false,
+          [&] (Peer& forger, const auto&) { forger->sendLeader (drums, stranger, yearAhead()); } },
+        { "a stranger elected now", false,
+          [&] (Peer& forger, const auto&) { forger->sendLeader (drums, stranger, getCurrentTimestamp()); } },
+        { "the member that does not lead, elected a year ahead", false,
+          [&] (Peer& forger, const auto& notLeading) { forger->sendLeader (drums, notLeading, yearAhead()); } },
+        { "a member that claims to lead since a year ahead", false,
+          [&] (Peer& forger, const auto&)
+          {
+              {
+                  const juce::ScopedWriteLock lock (forger.lock);
+                  forger.description = memberOf (drums, forger.description, yearAhead().time_since_epoch());
+              }
+
+              // And goes on claiming it, so that it is never forgotten.
+              forger->startThread();
+          } },
+        { "a stranger elected now, heard before the members join", true,
+          [&] (Peer& forger, const auto&) { forger->sendLeader (drums, stranger, getCurrentTimestamp()); } },
+    };
+
+    for (const auto& [forgery, isBeforeJoining, send] : cases)
+    {
+        Node a (describe ("a", 1)), b (describe ("b", 2));
+        const std::vector members { &a, &b };
+        Peer forger (describe ("forger", 3)), keeper (memberOf (drums, describe ("keeper", 4)));
+        Node* leader = nullptr;
+
+        const auto joinAndElect = [&]
+        {
+            for (auto* member : members)
+                member->manager.joinGroup (drums);
+
+            return leader = waitForLeader (members, drums);
+        };
+
+        if (isBeforeJoining)
+        {
+            // A member of no use as leader, which only keeps the group known.
+            ASSERT_TRUE (pingAndWaitUntilHeard (keeper, members)) << forgery;
+            send (forger, stranger);
+            ASSERT_TRUE (pingAndWaitUntilHeard (forger, members)) << forgery;
+            ASSERT_NE (joinAndElect(), nullptr) << forgery;
+        }
+        else
+        {
+            const auto* elected = joinAndElect();
+            ASSERT_NE (elected, nullptr) << forgery;
+            send (forger, (elected == &a ? b : a).description);
+            ASSERT_TRUE (pingAndWaitUntilHeard (forger, members)) << forgery;
+            EXPECT_EQ (waitForLeader (members, drums), elected) << forgery;
+        }
+
+        auto* const other = leader == &a ? &b : &a;
+        leader->manager.leaveGroup (drums);
+        EXPECT_TRUE (waitUntil (
+            [&]
+            { return a.leaderOf (drums) == other->description.uuid && b.leaderOf (drums) == other->description.uuid; }))
+            << forgery;
+
+        leader->manager.joinGroup (drums);
+        EXPECT_NE (waitForLeader (members, drums), nullptr) << forgery;
+    }
+}
+
+TEST (Groups, ElectForNoGroupThatTheyAreNotInWhateverForgedByesAndLeavesSay)
+{
+    constexpr int numGroups = 82, cyclesPerSecond = 100;
+    constexpr auto floodDuration = 10s;
+
+    Node a (describe ("a", 1)), b (describe ("b", 2));
+    const std::vector members { &a, &b };
+
+    for (auto* member : members)
+        member->manager.joinGroup (drums);
+
+    ASSERT_NE (waitForLeader (members, drums), nullptr);
+
+    // A leader of groups that a forged peer keeps known while the leader comes and goes, and groups that another
+    // keeps known and a third leaves, asking for a new leader. No instance of ours is in any of them.
+    auto leader = describe ("forged leader", 4), keeper = describe ("keeper", 5), other = describe ("other", 6);
+    std::vector<Group> ledGroups, leftGroups;
+
+    for (int index = 0; index < numGroups; ++index)
+    {
+        leader = memberOf (ledGroups.emplace_back (makeGroup ("led " + std::to_string (index))), leader, Ticks (1));
+        keeper = memberOf (ledGroups.back(), keeper);
+        other = memberOf (leftGroups.emplace_back (makeGroup ("left " + std::to_string (index))), other);
+    }
+
+    for (const auto& forged : { leader, keeper, other })
+        ASSERT_TRUE (readWithinBound (forged.toProto()).has_value()) << forged.uuid;
+
+    // The leader as a raw sender, since discovery sends nothing after its Bye.
+    RawSender forgedLeader;
+    std::uint16_t sequence = 0;
+
+    const auto say = [&] (bool isBye)
+    {
+        for (const auto& datagram : beaconFrom (leader, isBye, sequence++))
+            forgedLeader.send (datagram);
+    };
+
+    Peer forgedKeeper (keeper), forgedOther (other), leaver (describe ("leaver", 7)), listener (describe ("ear", 8));
+
+    for (auto* peer : { &forgedKeeper, &forgedOther, &listener })
+        (*peer)->startThread();
+
+    say (false);
+
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            return std::ranges::all_of (members, [&] (Node* node)
+                                        { return node->leaderOf (ledGroups.back()) == "forged leader"; });
+        }));
+
+    const auto start = std::chrono::steady_clock::now();
+    int numCycles = 0;
+
+    for (; std::chrono::steady_clock::now() - start < floodDuration; ++numCycles)
+    {
+        say (false);
+        say (true);
+        leaver->sendLeave (leftGroups[(size_t) numCycles % numGroups], true);
+        std::this_thread::sleep_until (start + (numCycles + 1) * std::chrono::nanoseconds (1s) / cyclesPerSecond);
+    }
+
+    // What they sent while hearing the flood has reached the ear once a ping that they sent after it has.
+    ASSERT_TRUE (pingAndWaitUntilHeard (leaver, members));
+
+    for (const auto* name : { "ping a", "ping b" })
+        ASSERT_TRUE (listener.log.waitFor (name, (int) listener.log.count (name) + 1));
+
+    const auto numElects = [&] (const std::string& groupsNamed)
+    {
+        return std::ranges::count_if (
+            listener.log.get(), [&] (const auto& line)
+            { return line.starts_with ("elect a " + groupsNamed) || line.starts_with ("elect b " + groupsNamed); });
+    };
+
+    EXPECT_GT (a.log.count ("removed forged leader"), numCycles / 2);
+    EXPECT_EQ (numElects ("led "), 0) << "for " << numCycles << " Byes";
+    EXPECT_EQ (numElects ("left "), 0) << "for " << numCycles << " Leaves";
+    EXPECT_NE (waitForLeader (members, drums), nullptr);
+}
+
 TEST (IdentityRegistry, StaggersElectionsAndReusesSlots)
 {
     IdentityRegistry registry;
@@ -2093,6 +2378,77 @@ TEST (DiscoveryState, GivesWayToLeadersElectedSinceItWasSavedAndNamesTheOneThatS
         node->startBeaconAndDiscovery();
         EXPECT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "saver"; }));
     }
+}
+
+TEST (DiscoveryState, RestoresLeadershipsOnlyOfItsGroupsAndOnlyAsManyGroupsAsPeersTakeIn)
+{
+    constexpr int numNotOurs = 864, numLarge = 8;
+    const auto bass = makeGroup ("bass"), keys = makeGroup ("keys");
+    proto::state::ServiceDiscoveryV2 state;
+    *state.add_known_peers() = memberOf (bass, memberOf (drums, describe ("member", 2))).toProto();
+
+    const auto add = [&] (const Group& group, std::vector<std::uint64_t> members, std::uint64_t leader)
+    {
+        *state.add_known_groups() = group.toProto();
+        (*state.mutable_group_leaderships())[group.uuidHash].add_hashes (leader);
+
+        for (const auto member : members)
+            (*state.mutable_group_memberships())[group.uuidHash].add_hashes (member);
+    };
+
+    // As a state saved before leaders had to be members may hold them: us of groups that we are not in, and a
+    // member of one that it is not in.
+    add (drums, { 2, 1 }, 1);
+    add (bass, { 2 }, 2);
+    add (keys, { 1 }, 2);
+
+    for (const auto& group : emptyGroups (1'000, numNotOurs))
+        add (group, { 2 }, 1);
+
+    // Groups of ours that a description cannot hold together, as no save of ours would bring.
+    std::vector<Group> large;
+
+    for (int number = 0; number < numLarge; ++number)
+    {
+        large.push_back (makeGroup ("large " + std::to_string (number)));
+        large.back().setProperty ("text", std::string (10'000, 'x'));
+        add (large.back(), { 1 }, 1);
+    }
+
+    // Our saved description claims to lead them all, as one restored before leaders had to be members went on to.
+    Node node (describe ("node", 1), testSettings(), false);
+
+    for (const auto& message : state.known_groups())
+    {
+        const auto group = Group::fromProto (message);
+        node.description.leaderships[group.uuidHash] = { Timestamp (Ticks (1)), group };
+    }
+
+    node->restoreState (state);
+    const auto restored = node->getOwnDescription();
+
+    EXPECT_LE (bytesCountedByPeers (restored), maxDescriptionBytes);
+    EXPECT_TRUE (restored.isMemberOf (drums) && restored.isMemberOf (keys)
+                 && restored.leaderships.contains (drums.uuidHash));
+
+    EXPECT_EQ (std::ranges::count_if (restored.leaderships,
+                                      [&] (const auto& entry) { return ! restored.groups.contains (entry.first); }),
+               0);
+
+    const auto numLargeRestored =
+        std::ranges::count_if (large, [&] (const auto& group) { return restored.isMemberOf (group); });
+    EXPECT_GT (numLargeRestored, 0);
+    EXPECT_LT (numLargeRestored, numLarge);
+
+    for (const auto& group : large)
+        EXPECT_EQ (restored.isMemberOf (group), std::ranges::count (names (node->getGroupMembers (group)), "node") == 1)
+            << group.uuid;
+
+    EXPECT_EQ (node.leaderOf (bass), "member");
+    EXPECT_EQ (node.leaderOf (keys), "nobody");
+    EXPECT_EQ (std::ranges::count_if (emptyGroups (1'000, numNotOurs),
+                                      [&] (const auto& group) { return node.leaderOf (group) != "nobody"; }),
+               0);
 }
 
 TEST (DiscoveryState, HoldsUnderAMegabyteOfPeersWhateverTheyDescribeKeepingThoseHeardMostLately)
