@@ -264,14 +264,25 @@ TEST_F (RemoteLink, AViewThatGoesInsideAGestureLeavesTheHostOutsideItWhileAnothe
     ASSERT_TRUE (link (other));
     auto& parameters = other.link->getParameters();
 
-    // Hellos from another caller go on for longer than the view that has gone may take to be let go.
-    const std::tuple<const char*, std::function<void (test::PeerProcess&)>, bool> waysToGo[] {
-        { "killed", [] (auto& view) { view.kill(); }, false },
-        { "unlinked", [] (auto& view) { view.send ('u'); }, false }, // and so says goodbye, but goes on running
-        { "killed while another caller says hello every 100 ms", [] (auto& view) { view.kill(); }, true },
+    // Hellos from other callers go on for longer than the view that has gone may take to be let go.
+    struct Hellos
+    {
+        int numCallers = 0;
+        std::chrono::milliseconds interval {};
     };
 
-    for (const auto& [way, go, amongHellos] : waysToGo)
+    const std::tuple<const char*, std::function<void (test::PeerProcess&)>, Hellos> waysToGo[] {
+        { "killed", [] (auto& view) { view.kill(); }, {} },
+        { "unlinked", [] (auto& view) { view.send ('u'); }, {} }, // and so says goodbye, but goes on running
+        { "killed while another caller says hello every 100 ms",
+          [] (auto& view) { view.kill(); },
+          { 1, std::chrono::milliseconds (100) } },
+        { "killed while four callers say hello every 5 ms",
+          [] (auto& view) { view.kill(); },
+          { 4, std::chrono::milliseconds (5) } },
+    };
+
+    for (const auto& [way, go, hellos] : waysToGo)
     {
         processor.parameters.ducking.setValue (parameters::ducking.defaultValue);
         test::PeerProcess going (endpoint->endpointAddress);
@@ -283,17 +294,19 @@ TEST_F (RemoteLink, AViewThatGoesInsideAGestureLeavesTheHostOutsideItWhileAnothe
         going.send ('b');
         ASSERT_TRUE (waitUntil ([&] { return std::ranges::count (host.recorder.events, "ducking 72") > 0; }));
 
-        std::jthread hellos;
+        std::vector<std::jthread> callers;
 
-        if (amongHellos)
-            hellos =
-                sayHelloEvery (std::chrono::milliseconds (100), std::chrono::seconds (15), endpoint->endpointAddress);
+        for (int i = 0; i < hellos.numCallers; ++i)
+            callers.push_back (sayHelloEvery (hellos.interval, std::chrono::seconds (15), endpoint->endpointAddress));
 
         const auto deadline =
             std::chrono::steady_clock::now() + network::UnreachablePeerCheck::patience + std::chrono::seconds (1);
         go (going);
 
+        // A message loop held up the whole time would see the host leave only late.
         EXPECT_TRUE (waitUntil ([&] { return heldByHost ("ducking") == 0; }, timeUntil (deadline))) << way;
+        const std::chrono::duration<double> late = std::chrono::steady_clock::now() - deadline;
+        EXPECT_LE (late.count(), 0.0) << way << ": seconds late";
 
         test::runMessageLoopFor (std::chrono::seconds (1));
         EXPECT_EQ (heldByHost ("ducking"), 0) << way;

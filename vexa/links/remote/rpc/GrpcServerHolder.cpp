@@ -18,6 +18,7 @@ namespace vexa::network
 namespace
 {
 constexpr int pollIntervalMs = 100;
+constexpr std::chrono::milliseconds longestPoll { pollIntervalMs / 2 };
 constexpr std::chrono::seconds shutdownDeadline { 1 };
 
 /** Frees every event of a queue, until that has been shut down and is empty. */
@@ -85,8 +86,13 @@ private:
     {
         void* tag = nullptr;
         bool succeeded = false;
+        const auto giveWayAt = std::chrono::steady_clock::now() + longestPoll;
 
-        while (queue.AsyncNext (&tag, &succeeded, std::chrono::system_clock::now()) == grpc::CompletionQueue::GOT_EVENT)
+        // Callers that keep calling would otherwise hold the message thread for as long as they like, and with it the
+        // checks that let a view go; what is left waits for the next tick.
+        while (std::chrono::steady_clock::now() < giveWayAt
+               && queue.AsyncNext (&tag, &succeeded, std::chrono::system_clock::now())
+                      == grpc::CompletionQueue::GOT_EVENT)
             AsyncGRPCEvent::fromTag (tag).handleEvent (! succeeded);
 
         sorter.pollFinished();
