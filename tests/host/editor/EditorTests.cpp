@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <thread>
 
 namespace
@@ -31,6 +32,7 @@ constexpr Point upperCutoff { 200, 461 }, emptySpot { 200, 30 };
 const Area dialogFrame { 36, 200, 3, 10 }, instructions { 70, 235, 130, 24 }, warning { 99, 93, 120, 18 };
 const Area analyser { 31, 149, 237, 237 }, settingsDivider { 140, 244, 20, 2 }, switchTrack { 74, 116, 4, 4 };
 const Area handleAtHalf { 146, 142, 8, 30 }, handleAtQuarter { 24, 238, 30, 12 };
+const Area valueFields { 40, 385, 220, 20 }, progressAfterThreeSeconds { 26, 299, 3, 3 };
 
 bool isLike (juce::Colour a, juce::Colour b, int tolerance)
 {
@@ -184,6 +186,23 @@ protected:
         return waitForPicture ([&] { return ! findTopmost (picture, area, colour, tolerance).has_value(); });
     }
 
+    /** Whether the learn button's dot changes colour within a little more than one of its pulses. */
+    bool learnButtonPulses()
+    {
+        const auto end = std::chrono::steady_clock::now() + 1200ms;
+
+        while (std::chrono::steady_clock::now() < end)
+        {
+            test::runMessageLoopFor (40ms);
+            picture = window->screenshot();
+
+            if (! isLike (picture.getPixelAt (learnButton.x, learnButton.y), accent, 40))
+                return true;
+        }
+
+        return false;
+    }
+
     bool becomes (const char* name, const std::string& text)
     {
         return test::waitUntil ([&] { return plugin->getText (name) == text; });
@@ -267,6 +286,46 @@ TEST_P (Editor, TheLearnButtonLeadsToTheLearnedLook)
     EXPECT_TRUE (shows (handleAtHalf, white));
     EXPECT_TRUE (shows (analyser.reduced (40), sidechainBlue));
     save ("learned");
+}
+
+TEST_P (Editor, AStateWithoutALearnedResultTakesBackThePassOnTheScreen)
+{
+    for (const auto format : { Format::vst3, Format::vst2 })
+    {
+        for (const bool hasLearned : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << format << (hasLearned ? ", learned before" : ", never learned"));
+            load ({ { "AnalyticsConsentGiven", false } }, format);
+
+            if (hasLearned)
+                ASSERT_TRUE (plugin->learn (voice (12 * oneSecond, sampleRate)));
+
+            open();
+
+            // An undo point or a preset from before the pass. An editor holds an unlearned depth at 0: no ring.
+            ASSERT_TRUE (becomes (parameter::ducking, hasLearned ? "50" : "0"));
+            const auto beforeLearning = hasLearned ? Plugin (format).save() : plugin->save();
+
+            plugin->setText (parameter::learning, "On");
+            plugin->render (silence (2, 3 * oneSecond), noise (2, 3 * oneSecond, 0.25f, 1));
+            ASSERT_TRUE (lacks (progressAfterThreeSeconds, rail, 4));
+            ASSERT_TRUE (learnButtonPulses());
+
+            plugin->restore (beforeLearning);
+            plugin->render (silence (2, 512), silence (2, 512));
+            EXPECT_TRUE (shows (progressAfterThreeSeconds, rail, 4)) << "no progress";
+            EXPECT_TRUE (lacks (valueFields, white)) << "every value field shows -";
+            EXPECT_TRUE (test::waitUntil ([&] { return ! learnButtonPulses(); })) << "the learn button is off";
+            EXPECT_TRUE (becomes (parameter::ducking, "0"));
+            save ("pass-taken-back");
+
+            EXPECT_EQ (plugin->getText (parameter::learning), "Off");
+            const auto chunk = plugin->saveChunk();
+            EXPECT_EQ (
+                std::string_view (static_cast<const char*> (chunk.getData()), chunk.getSize()).find ("observation_v1"),
+                std::string_view::npos);
+        }
+    }
 }
 
 TEST_P (Editor, TheKnobSendsOneGestureAndFollowsAutomationWithoutAnEcho)
