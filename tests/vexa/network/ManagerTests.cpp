@@ -1884,6 +1884,46 @@ TEST (Groups, ElectALeaderForAGroupThatABeaconNamedThemLeaderOfBeforeTheyJoined)
     EXPECT_EQ (node.leaderOf (drums), "node");
 }
 
+TEST (Groups, ClaimTheElectionThatTheyRecordOfThemselvesSoThatANewcomerNamesTheSameLeader)
+{
+    Node a (describe ("a", 2)), b (describe ("b", 3));
+    const std::vector members { &a, &b };
+
+    for (auto* member : members)
+        member->manager.joinGroup (drums);
+
+    auto* const leader = waitForLeader (members, drums);
+    ASSERT_NE (leader, nullptr);
+    auto& other = leader == &a ? b : a;
+
+    // The leader elected again, later: both record the later election, and its pings should claim it.
+    Peer forger (describe ("forger", 4));
+    forger->sendLeader (drums, leader->description, getCurrentTimestamp() + 50s);
+    ASSERT_TRUE (pingAndWaitUntilHeard (forger, members));
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            const auto heard = other->findEntity (leader->description);
+            return heard.has_value() && heard->leaderships.contains (drums.uuidHash)
+                   && heard->leaderships.at (drums.uuidHash).electionTime > getCurrentTimestamp() + 40s;
+        },
+        5s));
+
+    // A newcomer that has heard who leads before it joins, then a result between the two elections, which all of
+    // them should judge alike.
+    Node newcomer (describe ("newcomer", 1));
+    ASSERT_TRUE (waitUntil ([&] { return newcomer.leaderOf (drums) == leader->description.uuid; }));
+    newcomer->joinGroup (drums);
+    test::runMessageLoopFor (300ms);
+    forger->sendLeader (drums, other.description, getCurrentTimestamp());
+    const std::vector all { &a, &b, &newcomer };
+    ASSERT_TRUE (pingAndWaitUntilHeard (forger, all));
+    test::runMessageLoopFor (1s);
+
+    EXPECT_EQ (waitForLeader (all, drums), leader)
+        << a.leaderOf (drums) << " " << b.leaderOf (drums) << " " << newcomer.leaderOf (drums);
+}
+
 /** Instances of ours that join, leave, edit, save, restore and restart at random, and then settle. */
 class GroupsModel
 {
