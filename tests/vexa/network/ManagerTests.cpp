@@ -106,6 +106,15 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
                                                                                                         : nullptr;
 }
 
+/** Joins each of the nodes to the group, then waits as waitForLeader() does. */
+Node* joinAndWaitForLeader (const std::vector<Node*>& nodes, const Group& group)
+{
+    for (auto* node : nodes)
+        node->manager.joinGroup (group);
+
+    return waitForLeader (nodes, group);
+}
+
 /** Pings with a mark of its own, and waits until the nodes have heard it, and with it all that was sent before. */
 testing::AssertionResult pingAndWaitUntilHeard (Peer& peer, const std::vector<Node*>& nodes)
 {
@@ -1615,10 +1624,7 @@ TEST (Groups, RefuseChangesOfTheirOwnThatPeersWouldNotTakeInAndStayKnownToEachOt
     Node a (describe ("a", 1)), b (describe ("b", 2));
     const std::vector members { &a, &b };
 
-    for (auto* node : members)
-        node->manager.joinGroup (drums);
-
-    auto* const leader = waitForLeader (members, drums);
+    auto* const leader = joinAndWaitForLeader (members, drums);
     ASSERT_NE (leader, nullptr);
     auto& member = leader == &a ? b : a;
 
@@ -1674,10 +1680,7 @@ TEST (Groups, StayKnownToEachOtherWhateverForgedLeadersPutInTheirGroup)
     // Instances of ours describe more than a forger needs to.
     victim->setProperty ("track", textOf (1'000, 't'), false);
 
-    for (auto* node : members)
-        node->manager.joinGroup (drums);
-
-    ASSERT_NE (waitForLeader (members, drums), nullptr);
+    ASSERT_NE (joinAndWaitForLeader (members, drums), nullptr);
 
     // Members that claim to have been elected since, each with a copy of the group as large as it can hold.
     const auto forged = [] (const std::string& name, std::uint64_t hash, Ticks electedAt)
@@ -1833,10 +1836,7 @@ TEST (Groups, KnowTheCopyThatTheyPublishOnceTheyLeadAndHearOnceOfEachCopyTheyRef
     Node a (describe ("a", 1)), b (describe ("b", 2));
     std::vector members { &a, &b };
 
-    for (auto* node : members)
-        node->manager.joinGroup (drums);
-
-    auto* const leader = waitForLeader (members, drums);
+    auto* const leader = joinAndWaitForLeader (members, drums);
     ASSERT_NE (leader, nullptr);
     auto& member = leader == &a ? b : a;
 
@@ -1889,10 +1889,7 @@ TEST (Groups, ClaimTheElectionThatTheyRecordOfThemselvesSoThatANewcomerNamesTheS
     Node a (describe ("a", 2)), b (describe ("b", 3));
     const std::vector members { &a, &b };
 
-    for (auto* member : members)
-        member->manager.joinGroup (drums);
-
-    auto* const leader = waitForLeader (members, drums);
+    auto* const leader = joinAndWaitForLeader (members, drums);
     ASSERT_NE (leader, nullptr);
     auto& other = leader == &a ? b : a;
 
@@ -2206,10 +2203,7 @@ TEST (Groups, ElectForNoGroupThatTheyAreNotInWhateverForgedByesAndLeavesSay)
     Node a (describe ("a", 1)), b (describe ("b", 2));
     const std::vector members { &a, &b };
 
-    for (auto* member : members)
-        member->manager.joinGroup (drums);
-
-    ASSERT_NE (waitForLeader (members, drums), nullptr);
+    ASSERT_NE (joinAndWaitForLeader (members, drums), nullptr);
 
     // A leader of groups that a forged peer keeps known while the leader comes and goes, and groups that another
     // keeps known and a third leaves, asking for a new leader. No instance of ours is in any of them.
