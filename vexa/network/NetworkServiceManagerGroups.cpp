@@ -614,8 +614,10 @@ void NetworkServiceManager::setGroupLeader (const EntityDescription& leader, con
         // Any program can name us leader of any group, under any name, and each leadership goes out with our pings.
         if (const auto own = ownDescription.groups.find (group.uuidHash); own != ownDescription.groups.end())
         {
-            ownDescription.leaderships.try_emplace (group.uuidHash,
-                                                    EntityDescription::Leadership { electionTime, own->second });
+            // With the election that the table records, or a peer that hears of us only through our pings would take
+            // an earlier one, and then a result between the two that the others rightly refuse.
+            ownDescription.leaderships.insert_or_assign (group.uuidHash,
+                                                         EntityDescription::Leadership { electionTime, own->second });
 
             // What we publish of the group is what the others know of it, and so should we.
             knownGroups.at (group.uuidHash) = Group (own->second);

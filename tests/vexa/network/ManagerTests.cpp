@@ -106,6 +106,15 @@ Node* waitForLeader (const std::vector<Node*>& nodes, const Group& group)
                                                                                                         : nullptr;
 }
 
+/** Joins each of the nodes to the group, then waits as waitForLeader() does. */
+Node* joinAndWaitForLeader (const std::vector<Node*>& nodes, const Group& group)
+{
+    for (auto* node : nodes)
+        node->manager.joinGroup (group);
+
+    return waitForLeader (nodes, group);
+}
+
 /** Pings with a mark of its own, and waits until the nodes have heard it, and with it all that was sent before. */
 testing::AssertionResult pingAndWaitUntilHeard (Peer& peer, const std::vector<Node*>& nodes)
 {
@@ -1615,10 +1624,7 @@ TEST (Groups, RefuseChangesOfTheirOwnThatPeersWouldNotTakeInAndStayKnownToEachOt
     Node a (describe ("a", 1)), b (describe ("b", 2));
     const std::vector members { &a, &b };
 
-    for (auto* node : members)
-        node->manager.joinGroup (drums);
-
-    auto* const leader = waitForLeader (members, drums);
+    auto* const leader = joinAndWaitForLeader (members, drums);
     ASSERT_NE (leader, nullptr);
     auto& member = leader == &a ? b : a;
 
@@ -1674,10 +1680,7 @@ TEST (Groups, StayKnownToEachOtherWhateverForgedLeadersPutInTheirGroup)
     // Instances of ours describe more than a forger needs to.
     victim->setProperty ("track", textOf (1'000, 't'), false);
 
-    for (auto* node : members)
-        node->manager.joinGroup (drums);
-
-    ASSERT_NE (waitForLeader (members, drums), nullptr);
+    ASSERT_NE (joinAndWaitForLeader (members, drums), nullptr);
 
     // Members that claim to have been elected since, each with a copy of the group as large as it can hold.
     const auto forged = [] (const std::string& name, std::uint64_t hash, Ticks electedAt)
@@ -1833,10 +1836,7 @@ TEST (Groups, KnowTheCopyThatTheyPublishOnceTheyLeadAndHearOnceOfEachCopyTheyRef
     Node a (describe ("a", 1)), b (describe ("b", 2));
     std::vector members { &a, &b };
 
-    for (auto* node : members)
-        node->manager.joinGroup (drums);
-
-    auto* const leader = waitForLeader (members, drums);
+    auto* const leader = joinAndWaitForLeader (members, drums);
     ASSERT_NE (leader, nullptr);
     auto& member = leader == &a ? b : a;
 
@@ -1882,6 +1882,43 @@ TEST (Groups, ElectALeaderForAGroupThatABeaconNamedThemLeaderOfBeforeTheyJoined)
     // What the table says we lead, our description claims, and so our pings.
     EXPECT_TRUE (waitUntil ([&] { return node->getOwnDescription().leaderships.contains (drums.uuidHash); }));
     EXPECT_EQ (node.leaderOf (drums), "node");
+}
+
+TEST (Groups, ClaimTheElectionThatTheyRecordOfThemselvesSoThatANewcomerNamesTheSameLeader)
+{
+    Node a (describe ("a", 2)), b (describe ("b", 3));
+    const std::vector members { &a, &b };
+
+    auto* const leader = joinAndWaitForLeader (members, drums);
+    ASSERT_NE (leader, nullptr);
+    auto& other = leader == &a ? b : a;
+
+    // The leader elected again, later: both record the later election, and its pings should claim it.
+    Peer forger (describe ("forger", 4));
+    forger->sendLeader (drums, leader->description, getCurrentTimestamp() + 50s);
+    ASSERT_TRUE (pingAndWaitUntilHeard (forger, members));
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            const auto heard = other->findEntity (leader->description);
+            return heard.has_value() && heard->leaderships.contains (drums.uuidHash)
+                   && heard->leaderships.at (drums.uuidHash).electionTime > getCurrentTimestamp() + 40s;
+        },
+        5s));
+
+    // A newcomer that has heard who leads before it joins, then a result between the two elections, which all of
+    // them should judge alike.
+    Node newcomer (describe ("newcomer", 1));
+    ASSERT_TRUE (waitUntil ([&] { return newcomer.leaderOf (drums) == leader->description.uuid; }));
+    newcomer->joinGroup (drums);
+    test::runMessageLoopFor (300ms);
+    forger->sendLeader (drums, other.description, getCurrentTimestamp());
+    const std::vector all { &a, &b, &newcomer };
+    ASSERT_TRUE (pingAndWaitUntilHeard (forger, all));
+    test::runMessageLoopFor (1s);
+
+    EXPECT_EQ (waitForLeader (all, drums), leader)
+        << a.leaderOf (drums) << " " << b.leaderOf (drums) << " " << newcomer.leaderOf (drums);
 }
 
 /** Instances of ours that join, leave, edit, save, restore and restart at random, and then settle. */
@@ -2166,10 +2203,7 @@ TEST (Groups, ElectForNoGroupThatTheyAreNotInWhateverForgedByesAndLeavesSay)
     Node a (describe ("a", 1)), b (describe ("b", 2));
     const std::vector members { &a, &b };
 
-    for (auto* member : members)
-        member->manager.joinGroup (drums);
-
-    ASSERT_NE (waitForLeader (members, drums), nullptr);
+    ASSERT_NE (joinAndWaitForLeader (members, drums), nullptr);
 
     // A leader of groups that a forged peer keeps known while the leader comes and goes, and groups that another
     // keeps known and a third leaves, asking for a new leader. No instance of ours is in any of them.
