@@ -1,6 +1,8 @@
 #include "Common/dial/Dial.h"
 #include "tests/view/EditorFixture.h"
 
+#include <thread>
+
 namespace
 {
 using namespace test;
@@ -163,6 +165,7 @@ TEST_F (FrequencyRange, OnlyTheUserPushesTheOtherParameterAlong)
     window.moveTo (find ("LowerCutoff"));
     automate (parameters::upperFrequency, 100.0f);
     automate (parameters::lowerFrequency, 50.0f);
+    publish (resources::lowerFrequencyPushes, true); // as the processor tells
     deliverPendingMessages();
     EXPECT_NEAR (find<juce::Slider> ("UpperCutoff").getValue(), 199.05, 0.01);
     EXPECT_THAT (recorder.take(), IsEmpty());
@@ -215,6 +218,77 @@ TEST_F (FrequencyRange, ShowsTheBoundThatTheProcessorSaysPushesWheneverItLinks)
 
         EXPECT_THAT (recorder.take(), IsEmpty());
     }
+}
+
+TEST_F (FrequencyRange, GoesOnShowingTheBoundThatTheProcessorSaysPushesWhileItIsOpen)
+{
+    // Lower 632 Hz and upper 159 Hz. Either pushes the other 0.6 decades away.
+    automate (parameters::lowerFrequency, 632.0f);
+    automate (parameters::upperFrequency, 159.0f);
+    publish (resources::observationAvailable, true);
+    window.moveTo (find ("UpperCutoff"));
+
+    const auto ratio = std::pow (10.0, 0.6);
+    auto& borders = find<view::FrequencyBordersContainer>();
+
+    // A restore that leaves both values as they were: only the word arrives. Then the host moves lower, upper and
+    // lower again on its audio thread before the editor hears of any, so that it hears of lower first; and the same
+    // the other way round.
+    const struct
+    {
+        const char* what;
+        bool lowerPushes;
+        std::vector<std::pair<const vexa::ParameterSpecConstants<float>*, float>> moves;
+        std::pair<double, double> range;
+    } cases[] {
+        { "restored", true, {}, { 632.0, 632.0 * ratio } },
+        { "lower last",
+          true,
+          { { &parameters::lowerFrequency, 630.0f },
+            { &parameters::upperFrequency, 160.0f },
+            { &parameters::lowerFrequency, 632.0f } },
+          { 632.0, 632.0 * ratio } },
+        { "upper last",
+          false,
+          { { &parameters::upperFrequency, 158.0f },
+            { &parameters::lowerFrequency, 630.0f },
+            { &parameters::upperFrequency, 159.0f } },
+          { 159.0 / ratio, 159.0 } },
+    };
+
+    for (const auto& [what, lowerPushes, moves, range] : cases)
+    {
+        std::thread (
+            [&]
+            {
+                for (const auto& [spec, value] : moves)
+                    processor.parameterLink.setValue (spec->id, value);
+            })
+            .join();
+
+        recorder.take();
+        processor.resources.setValue (resources::lowerFrequencyPushes, lowerPushes);
+
+        // Each line stands within a pixel or two of where its frequency lies on three decades from 20 Hz.
+        const auto shows = [&]
+        {
+            const auto isNear = [] (double a, double b, double tolerance) { return std::abs (a - b) <= tolerance; };
+            const auto lineIsAt = [&] (int line, double hertz)
+            {
+                return isNear (borders.getChildComponent (line)->getX(),
+                               borders.getWidth() * std::log10 (hertz / 20.0) / 3.0, 2.0);
+            };
+
+            return isNear (find<juce::Slider> ("LowerCutoff").getValue(), range.first, 0.1)
+                   && isNear (find<juce::Slider> ("UpperCutoff").getValue(), range.second, 0.1)
+                   && lineIsAt (0, range.first) && lineIsAt (1, range.second);
+        };
+
+        EXPECT_TRUE (waitUntil (shows)) << what << ": " << find<juce::Slider> ("LowerCutoff").getValue() << " to "
+                                        << find<juce::Slider> ("UpperCutoff").getValue();
+    }
+
+    EXPECT_THAT (recorder.take(), IsEmpty());
 }
 
 TEST_F (FrequencyRange, ADoubleClickReturnsToTheLearnedBoundsIfBothAreKnown)

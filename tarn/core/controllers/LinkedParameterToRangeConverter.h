@@ -34,7 +34,7 @@ public:
     enum class Delivery
     {
         /** On the message thread, after the parameter's own callback has returned. For views, which take the
-            processor's word for which bound pushes whenever they link. */
+            processor's word for which bound pushes whenever they link and whenever they deliver a range. */
         asynchronous,
 
         /** At once, on a thread that changed a parameter, which may be the audio thread. Calls never overlap. */
@@ -49,12 +49,17 @@ public:
     {
         registerTrackedParameterListeners (this, Params::lowerSpec, Params::upperSpec);
 
-        // Entries attach in order, so this overrules the order in which the two values have just been delivered.
+        // The order in which a view hears of the two values is not the processor's: changes that wait together arrive
+        // once each, and a restore has no order at all. The word comes by another way, so each range delivered takes
+        // the newest one heard, and once values and word have both arrived the range is the processor's. Entries
+        // attach in order, so at a link the word overrules the order in which the values have just been delivered.
         if (delivery == Delivery::asynchronous)
-            registerTrackedEntry (
-                [this] (vexa::EndpointResourceHolder& endpoint)
-                { setLowerBoundMovedLast (endpoint.getResourcesListener().getValue (Params::lowerPushesSpec)); },
-                [] (vexa::EndpointResourceHolder&) {});
+            registerTrackedResourceListener (Params::lowerPushesSpec,
+                                             [this] (bool lowerPushes)
+                                             {
+                                                 processorSaysLowerPushes = lowerPushes;
+                                                 setLowerBoundMovedLast (lowerPushes);
+                                             });
     }
 
     ~LinkedParameterToRangeConverter() override
@@ -124,7 +129,11 @@ private:
         setLowerBoundMovedLast (isLower);
     }
 
-    void handleAsyncUpdate() override { tellListeners(); }
+    void handleAsyncUpdate() override
+    {
+        lowerMovedLast = processorSaysLowerPushes;
+        tellListeners();
+    }
 
     void tellListeners()
     {
@@ -137,5 +146,8 @@ private:
     std::atomic<bool> lowerMovedLast { true };
     CoalescedUpdate immediateUpdate;
     juce::Array<Listener*> listeners;
+
+    /** Asynchronous delivery only, on the message thread. */
+    bool processorSaysLowerPushes = false;
 };
 } // namespace tarn::candi

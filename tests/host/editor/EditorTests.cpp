@@ -74,6 +74,8 @@ double hertzAt (int column)
     return 20.0 * std::pow (1000.0, (column - analyser.getX()) / (double) analyser.getWidth());
 }
 
+constexpr double rangeRatio = 3.981071705534972; // 0.6 decades, the least distance of the frequency bounds
+
 double hertzOf (const Plugin& plugin, const juce::String& name)
 {
     return 20.0 * std::pow (1000.0, plugin.getValue (name));
@@ -232,6 +234,28 @@ protected:
     }
 
     Point getSize() const { return window->getEditor().getLocalBounds().getBottomRight(); }
+
+    /** Waits for the frequency borders, which show while the mouse rests on the range controls. */
+    testing::AssertionResult showsBorders (double lowerHz, double upperHz)
+    {
+        window->moveMouse (lowerCutoff);
+        const auto isAt = [&] (int column, double hertz) { return std::abs (column - columnOf (hertz)) <= 2.0; };
+
+        if (waitForPicture (
+                [&]
+                {
+                    const auto borders = findBorders (picture);
+                    return borders.size() == 2 && isAt (borders[0], lowerHz) && isAt (borders[1], upperHz);
+                }))
+            return testing::AssertionSuccess();
+
+        auto failure = testing::AssertionFailure() << "borders at";
+
+        for (const auto column : findBorders (picture))
+            failure << " " << juce::roundToInt (hertzAt (column)) << " Hz";
+
+        return failure;
+    }
 
     std::optional<Plugin> plugin;
     std::optional<EditorWindow> window;
@@ -421,29 +445,6 @@ TEST_P (Editor, LeavesALearnedProjectAsItWas)
 
 TEST_P (Editor, ShowsTheRangeThatTheSoundUsesWhenItOpensAgainOrIsRestored)
 {
-    const auto rangeRatio = std::pow (10.0, 0.6); // the least distance of the bounds
-
-    const auto showsBorders = [&] (double lowerHz, double upperHz)
-    {
-        window->moveMouse (lowerCutoff);
-        const auto isAt = [&] (int column, double hertz) { return std::abs (column - columnOf (hertz)) <= 2.0; };
-
-        if (waitForPicture (
-                [&]
-                {
-                    const auto borders = findBorders (picture);
-                    return borders.size() == 2 && isAt (borders[0], lowerHz) && isAt (borders[1], upperHz);
-                }))
-            return testing::AssertionSuccess();
-
-        auto failure = testing::AssertionFailure() << "borders at";
-
-        for (const auto column : findBorders (picture))
-            failure << " " << juce::roundToInt (hertzAt (column)) << " Hz";
-
-        return failure;
-    };
-
     // Tones at 100 Hz and 1 kHz under a sidechain of noise, and how much the second of their three seconds is ducked.
     auto tones = test::sine (3 * oneSecond, 100.0, sampleRate, 0.1f);
     std::ranges::transform (tones, test::sine (tones.size(), 1000.0, sampleRate, 0.1f), tones.begin(), std::plus());
@@ -504,6 +505,79 @@ TEST_P (Editor, ShowsTheRangeThatTheSoundUsesWhenItOpensAgainOrIsRestored)
             << hertzOf (*plugin, parameter::lowerFrequency) << " to " << hertzOf (*plugin, parameter::upperFrequency);
         const auto draggedUpperHz = hertzOf (*plugin, parameter::upperFrequency);
         EXPECT_LT (draggedUpperHz, upperHz);
+        EXPECT_NEAR (hertzOf (*plugin, parameter::lowerFrequency), draggedUpperHz / rangeRatio, 0.02 * lowerHz);
+    }
+}
+
+TEST_P (Editor, GoesOnShowingTheRangeThatTheSoundUsesWhileItIsOpen)
+{
+    const auto setAsAHost = [&] (std::initializer_list<std::pair<const char*, float>> values)
+    {
+        for (const auto& [name, value] : values)
+        {
+            plugin->getParameter (name).setValue (value);
+            plugin->render (silence (2, 512), silence (2, 512));
+        }
+    };
+
+    for (const auto format : { Format::vst3, Format::vst2 })
+    {
+        SCOPED_TRACE (testing::Message() << format);
+
+        // Lower 632 Hz and upper 159 Hz in both, first with the lower bound pushing and then with the upper one.
+        load ({ { "AnalyticsConsentGiven", false } }, format);
+        ASSERT_TRUE (plugin->learn (voice (12 * oneSecond, sampleRate)));
+        setAsAHost ({ { parameter::lowerFrequency, 0.1f },
+                      { parameter::upperFrequency, 0.9f },
+                      { parameter::upperFrequency, 0.3f },
+                      { parameter::lowerFrequency, 0.5f } });
+        const auto lowerPushes = plugin->save();
+        setAsAHost ({ { parameter::upperFrequency, 0.31f }, { parameter::upperFrequency, 0.3f } });
+        const auto upperPushes = plugin->save();
+
+        load ({ { "AnalyticsConsentGiven", false } }, format);
+        ASSERT_TRUE (plugin->learn (voice (12 * oneSecond, sampleRate)));
+        open();
+        plugin->restore (lowerPushes);
+        const auto lowerHz = hertzOf (*plugin, parameter::lowerFrequency);
+        const auto upperHz = hertzOf (*plugin, parameter::upperFrequency);
+        EXPECT_TRUE (showsBorders (lowerHz, lowerHz * rangeRatio)) << "restored";
+
+        // No value changes.
+        plugin->restore (upperPushes);
+        EXPECT_TRUE (showsBorders (upperHz / rangeRatio, upperHz)) << "restored with the same values";
+
+        if (format == Format::vst2)
+        {
+            // A VST2 host hands the plug-in its changes in the order it made them. The editor hears of them on its own
+            // thread, where those that waited together come once each: lower, then upper.
+            std::atomic<int> numBlocks { 0 };
+            const Playback playback (*plugin, silence (2, oneSecond), silence (2, oneSecond),
+                                     [&]
+                                     {
+                                         if (numBlocks++ != 0)
+                                             return;
+
+                                         for (const auto& [name, value] :
+                                              { std::pair (parameter::lowerFrequency, 0.45f),
+                                                std::pair (parameter::upperFrequency, 0.31f),
+                                                std::pair (parameter::lowerFrequency, 0.5f) })
+                                             plugin->getParameter (name).setValue (value);
+                                     });
+
+            EXPECT_TRUE (showsBorders (lowerHz, lowerHz * rangeRatio)) << "moved lower, upper and lower at once";
+        }
+        else
+        {
+            plugin->restore (lowerPushes);
+            EXPECT_TRUE (showsBorders (lowerHz, lowerHz * rangeRatio)) << "restored again";
+        }
+
+        // A drag takes the bound from where it is shown, and pushes the other one along.
+        window->drag (upperCutoff, upperCutoff.translated (0, 10));
+        EXPECT_TRUE (test::waitUntil ([&] { return hertzOf (*plugin, parameter::upperFrequency) > lowerHz; }));
+        const auto draggedUpperHz = hertzOf (*plugin, parameter::upperFrequency);
+        EXPECT_LT (draggedUpperHz, lowerHz * rangeRatio);
         EXPECT_NEAR (hertzOf (*plugin, parameter::lowerFrequency), draggedUpperHz / rangeRatio, 0.02 * lowerHz);
     }
 }

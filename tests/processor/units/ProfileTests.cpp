@@ -196,6 +196,9 @@ TEST (FrequencyRange, ReachesTheProcessorAtOnceAndAViewLater)
 
     processor.parameterLink.setValue ("upper_frequency", 100.0f);
     processor.parameterLink.setValue ("lower_frequency", 50.0f);
+    // As the ducker's controller publishes it.
+    processor.resources.setValue (vexa::auto_generated::resources::lowerFrequencyPushes,
+                                  immediate.isLowerBoundPushing());
     EXPECT_NEAR (inProcessor.range.getEnd(), 199.05f, 0.01f);
     EXPECT_TRUE (inView.range.isEmpty());
     EXPECT_TRUE (test::waitUntil ([&] { return inView.range == inProcessor.range; }));
