@@ -139,6 +139,9 @@ public:
     void replaceIdentity (const Identity& previous, const Identity& replacement) override;
 
 private:
+    // The tests' model of the tables, which plays the discovery and timer threads step by step.
+    friend class TablesModel;
+
     using Hash = std::uint64_t;
 
     struct RecordedLeader

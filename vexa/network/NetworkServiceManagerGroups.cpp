@@ -549,7 +549,14 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
 
     if (leader.isMemberOf (election.group))
     {
+        const juce::ScopedLock lock (tablesLock);
         const auto now = getCurrentTimestamp();
+
+        // Of two results the later holds, ours too: a peer that claims the other would not take ours.
+        if (const auto recorded = leadershipTable.find (election.group.uuidHash);
+            recorded != leadershipTable.end() && recorded->second.electionTime > now)
+            return;
+
         running.sendLeader (election.group, leader, now);
         setGroupLeader (leader, election.group, now);
     }
