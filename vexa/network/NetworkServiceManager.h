@@ -222,6 +222,7 @@ private:
     std::optional<Hash> findLeaderHash (Hash group) const;
     Membership findMembership (Hash entity, Hash group) const;
     void startElection (const Group&);
+    bool isElectionPending (Hash group) const;
     void answerElection (const EntityDescription& elector, const Group&, NetworkServiceDiscovery&);
     void addCandidate (const EntityDescription& candidate, const Group&);
     void finishDueElections (NetworkServiceDiscovery&);

@@ -478,23 +478,35 @@ void NetworkServiceManager::startDueElections()
 
 bool NetworkServiceManager::needsElection (const Group& group) const
 {
-    const auto isForGroup = [&] (const PendingElection& election) { return election.group.uuidHash == group.uuidHash; };
     const auto leader = findLeaderHash (group.uuidHash);
 
     return (! leader.has_value() || findMembership (*leader, group.uuidHash) != Membership::member)
-           && isMemberOfGroup (group) && std::ranges::none_of (pendingElections, isForGroup);
+           && isMemberOfGroup (group) && ! isElectionPending (group.uuidHash);
 }
 
 //==============================================================================
+// One at a time for each group that we are in, and for the copy that we know, which the peers that answer know too:
+// beacons can then make us hold no more for elections than a second copy of our known groups.
 void NetworkServiceManager::startElection (const Group& group)
 {
     ifRunning (
         [&] (NetworkServiceDiscovery& running)
         {
             const juce::ScopedLock lock (tablesLock);
-            pendingElections.emplace_back (group, electionTimeout);
-            running.sendElect (group);
+            const auto known = knownGroups.find (group.uuidHash);
+
+            if (known == knownGroups.end() || ! isMemberOfGroup (group) || isElectionPending (group.uuidHash))
+                return;
+
+            pendingElections.emplace_back (known->second, electionTimeout);
+            running.sendElect (known->second);
         });
+}
+
+bool NetworkServiceManager::isElectionPending (Hash group) const
+{
+    return std::ranges::any_of (pendingElections,
+                                [group] (const auto& election) { return election.group.uuidHash == group; });
 }
 
 void NetworkServiceManager::answerElection (const EntityDescription& elector,
@@ -508,13 +520,20 @@ void NetworkServiceManager::answerElection (const EntityDescription& elector,
         running.sendCanDo (elector, group);
 }
 
+// What a candidate describes, the table of peers holds within its bound, and the election names it alone: any program
+// can answer each election with ever new descriptions, as large as peers take in.
 void NetworkServiceManager::addCandidate (const EntityDescription& candidate, const Group& group)
 {
     const juce::ScopedLock lock (tablesLock);
 
     if (const auto election = std::ranges::find (pendingElections, group, &PendingElection::group);
         election != pendingElections.end())
-        election->addCandidate (candidate);
+    {
+        addOrRefreshEntity (candidate);
+
+        if (knownEntities.contains (candidate.uuidHash))
+            election->addCandidate (candidate.uuidHash);
+    }
 }
 
 void NetworkServiceManager::finishDueElections (NetworkServiceDiscovery& running)
@@ -537,15 +556,11 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
 {
     auto leader = getOwnDescription();
 
-    if (const auto& best = election.bestCandidate; best.has_value())
-    {
-        // It may have left the group since it answered, and what we have heard of it since is newer than its answer.
-        const auto known = findEntity (*best).value_or (*best);
-        addOrRefreshEntity (known);
-
-        if (known > leader && known.isMemberOf (election.group))
-            leader = known;
-    }
+    // It may have gone, or left the group, since it answered.
+    if (const auto best = election.bestCandidate; best.has_value())
+        if (const auto known = findEntityByHash (*best);
+            known.has_value() && *known > leader && known->isMemberOf (election.group))
+            leader = *known;
 
     if (leader.isMemberOf (election.group))
     {

@@ -1,3 +1,4 @@
+#include "tests/support/AllocationCounter.h"
 #include "tests/vexa/network/Fixtures.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
 
@@ -77,6 +78,15 @@ public:
         timer.join();
         return seen;
     }
+
+    /** As the timer applies a beacon. */
+    void hear (DiscoveryEvent event)
+    {
+        manager.ifRunning ([&] (NetworkServiceDiscovery& running)
+                           { manager.processEvent (std::move (event), running); });
+    }
+
+    NetworkServiceManager* operator->() { return &manager; }
 
 private:
     using Hash = NetworkServiceManager::Hash;
@@ -384,6 +394,58 @@ private:
 
 namespace
 {
+/** The entity with a property as long as peers still take in. */
+EntityDescription asLargeAsPeersTake (EntityDescription entity)
+{
+    for (std::size_t length = maxDescriptionBytes / 2;; length += 256)
+    {
+        auto larger = entity;
+        larger.setProperty ("text", std::string (length, 'x'));
+
+        if (! readWithinBound (larger.toProto()).has_value())
+            return entity;
+
+        entity = std::move (larger);
+    }
+}
+
+TEST (Groups, HoldForElectionsNoMoreThanPeersMayMakeThemHoldWhateverLeavesAndAnswersForgersSend)
+{
+    constexpr int numGroups = 8, numCopiesOfEach = 64, numCandidates = 16;
+    TablesModel model (1);
+    std::vector<Group> groups;
+
+    for (int number = 0; number < numGroups; ++number)
+        model->joinGroup (groups.emplace_back (makeGroup ("group " + std::to_string (number))));
+
+    const auto leaver = std::make_shared<const EntityDescription> (describe ("leaver", 2));
+    std::vector<std::shared_ptr<const EntityDescription>> candidates;
+
+    for (std::uint64_t number = 0; number < numCandidates; ++number)
+        candidates.push_back (std::make_shared<const EntityDescription> (
+            asLargeAsPeersTake (describe ("candidate " + std::to_string (number), 10'000 + number))));
+
+    const auto heapBefore = test::liveHeapBytes();
+
+    // Each Leave asks for a new leader with another copy of the group, and every candidate answers for each copy.
+    for (const auto& group : groups)
+        for (int copy = 0; copy <= numCopiesOfEach; ++copy)
+        {
+            auto copied = group;
+
+            if (copy > 0)
+                copied.setProperty ("text", std::string (maxDescriptionBytes / 3, (char) ('a' + copy % 26)));
+
+            model.hear ({ DiscoveryEventType::leave, leaver, copied, true });
+
+            for (const auto& candidate : candidates)
+                model.hear ({ DiscoveryEventType::canDo, candidate, copied });
+        }
+
+    const auto held = (double) test::liveHeapBytes() - (double) heapBefore;
+    EXPECT_LT (held, (double) NetworkServiceManager::maxBytesHeldForPeers) << held / 1e6 << " MB";
+}
+
 int fromEnvironment (const char* name, int byDefault)
 {
     return juce::SystemStats::getEnvironmentVariable (name, juce::String (byDefault)).getIntValue();
