@@ -54,6 +54,8 @@ public:
     /** The most that the peer table with the groups and leaders it names, the senders that discovery keeps and the
         beacons that it puts together hold on the heap together, in bytes: some 15 MB, whatever others send. Beacons
         that wait for the next batch hold DiscoveryEventQueue::maxBytes at most besides, for a tenth of a second.
+        Elections count within it: one at a time for each group that we are in, with a copy of the group as known,
+        and the best candidate named by its hash in the table.
     */
     static constexpr std::size_t maxBytesHeldForPeers =
         maxKnownPeers * maxDescriptionBytes + KnownSenders::maxBytes + ReassemblyTable::maxPartialBytes;
