@@ -211,6 +211,8 @@ private:
     void forgetGroupsWithoutMembers (const std::map<Hash, Group>& groups);
     void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
     void recordClaimedLeaderships (const EntityDescription&);
+    void recordClaim (Hash group, RecordedLeader);
+    void recordLatestClaimOfMembers (Hash group);
     void recordLeader (Hash group, RecordedLeader);
     void forgetLeader (Hash group);
     void forgetLeadershipsThatWeDoNotClaim();

@@ -376,17 +376,52 @@ void NetworkServiceManager::indexEntity (const EntityDescription& entity, std::v
 void NetworkServiceManager::recordClaimedLeaderships (const EntityDescription& entity)
 {
     for (const auto& [hash, leadership] : entity.leaderships)
-    {
-        if (! entity.groups.contains (hash) || isTimedTooFarAhead (leadership.electionTime))
-            continue;
+        if (entity.groups.contains (hash))
+            recordClaim (hash, { entity.uuidHash, leadership.electionTime });
+}
 
-        if (const auto recorded = leadershipTable.find (hash);
-            recorded == leadershipTable.end() || recorded->second.electionTime < leadership.electionTime)
+// Of a claim and a result the later holds.
+void NetworkServiceManager::recordClaim (Hash group, RecordedLeader claim)
+{
+    if (isTimedTooFarAhead (claim.electionTime))
+        return;
+
+    if (const auto recorded = leadershipTable.find (group);
+        recorded == leadershipTable.end() || recorded->second.electionTime < claim.electionTime)
+    {
+        recordLeader (group, claim);
+        giveWay (group, claim.leader);
+    }
+}
+
+// The latest that the members of a group claim, as a rebuild would find it once a later record has gone.
+void NetworkServiceManager::recordLatestClaimOfMembers (Hash group)
+{
+    std::optional<RecordedLeader> latest;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+        const auto [first, end] = groupIndex.equal_range (group);
+
+        for (auto entry = first; entry != end; ++entry)
         {
-            recordLeader (hash, { entity.uuidHash, leadership.electionTime });
-            giveWay (hash, entity.uuidHash);
+            const auto known = knownEntities.find (entry->second);
+            const auto* member = entry->second == ownDescription.uuidHash ? &ownDescription
+                                 : known != knownEntities.end()           ? &known->second
+                                                                          : nullptr;
+
+            if (member == nullptr || ! member->groups.contains (group))
+                continue;
+
+            if (const auto claimed = member->leaderships.find (group);
+                claimed != member->leaderships.end() && ! isTimedTooFarAhead (claimed->second.electionTime)
+                && (! latest.has_value() || latest->electionTime < claimed->second.electionTime))
+                latest = { member->uuidHash, claimed->second.electionTime };
         }
     }
+
+    if (latest.has_value())
+        recordClaim (group, *latest);
 }
 
 // With the groups of each leader beside, so that a leader that goes costs what it leads.
@@ -421,12 +456,14 @@ void NetworkServiceManager::forgetLeadershipsThatWeDoNotClaim()
         forgetLeader (group);
 }
 
+// What the members claim takes the place of the record.
 void NetworkServiceManager::forgetLeader (Hash group)
 {
     if (const auto recorded = leadershipTable.find (group); recorded != leadershipTable.end())
     {
         groupsByLeader.erase ({ recorded->second.leader, group });
         leadershipTable.erase (recorded);
+        recordLatestClaimOfMembers (group);
     }
 }
 
@@ -567,9 +604,22 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
         const juce::ScopedLock lock (tablesLock);
         const auto now = getCurrentTimestamp();
 
-        // Of two results the later holds, ours too: a peer that claims the other would not take ours.
-        if (const auto recorded = leadershipTable.find (election.group.uuidHash);
-            recorded != leadershipTable.end() && recorded->second.electionTime > now)
+        // Of two results the later holds, ours too, but only where a member that we know stands behind it: a later
+        // record of any other gives way to what the members claim.
+        const auto findLater = [&]
+        {
+            const auto recorded = leadershipTable.find (election.group.uuidHash);
+            return recorded != leadershipTable.end() && recorded->second.electionTime > now ? recorded
+                                                                                            : leadershipTable.end();
+        };
+
+        if (const auto later = findLater();
+            later != leadershipTable.end()
+            && findMembership (later->second.leader, election.group.uuidHash) != Membership::member)
+            forgetLeader (election.group.uuidHash);
+
+        // A peer that claims the later one would not take ours.
+        if (findLater() != leadershipTable.end())
             return;
 
         running.sendLeader (election.group, leader, now);
