@@ -238,8 +238,9 @@ void NetworkServiceManager::processEvent (DiscoveryEvent event, NetworkServiceDi
             break;
 
         case DiscoveryEventType::leave:
-            // Any program can ask every instance for a new leader of any group.
-            if (event.newLeaderNeeded && isMemberOfGroup (event.group))
+            // Any program can ask every instance for a new leader of any group, which starts an election only for
+            // ours.
+            if (event.newLeaderNeeded)
                 startElection (event.group);
 
             addOrRefreshEntity (sender);

@@ -54,6 +54,8 @@ public:
     /** The most that the peer table with the groups and leaders it names, the senders that discovery keeps and the
         beacons that it puts together hold on the heap together, in bytes: some 15 MB, whatever others send. Beacons
         that wait for the next batch hold DiscoveryEventQueue::maxBytes at most besides, for a tenth of a second.
+        Elections count within it: one at a time for each group that we are in, with a copy of the group as known,
+        and the best candidate named by its hash in the table.
     */
     static constexpr std::size_t maxBytesHeldForPeers =
         maxKnownPeers * maxDescriptionBytes + KnownSenders::maxBytes + ReassemblyTable::maxPartialBytes;
@@ -139,6 +141,9 @@ public:
     void replaceIdentity (const Identity& previous, const Identity& replacement) override;
 
 private:
+    // The tests' model of the tables, which plays the discovery and timer threads step by step.
+    friend class TablesModel;
+
     using Hash = std::uint64_t;
 
     struct RecordedLeader
@@ -206,6 +211,8 @@ private:
     void forgetGroupsWithoutMembers (const std::map<Hash, Group>& groups);
     void indexEntity (const EntityDescription&, std::vector<Group>& addedGroups);
     void recordClaimedLeaderships (const EntityDescription&);
+    void recordClaim (Hash group, RecordedLeader);
+    void recordLatestClaimOfMembers (Hash group);
     void recordLeader (Hash group, RecordedLeader);
     void forgetLeader (Hash group);
     void forgetLeadershipsThatWeDoNotClaim();
@@ -219,6 +226,7 @@ private:
     std::optional<Hash> findLeaderHash (Hash group) const;
     Membership findMembership (Hash entity, Hash group) const;
     void startElection (const Group&);
+    bool isElectionPending (Hash group) const;
     void answerElection (const EntityDescription& elector, const Group&, NetworkServiceDiscovery&);
     void addCandidate (const EntityDescription& candidate, const Group&);
     void finishDueElections (NetworkServiceDiscovery&);

@@ -376,17 +376,52 @@ void NetworkServiceManager::indexEntity (const EntityDescription& entity, std::v
 void NetworkServiceManager::recordClaimedLeaderships (const EntityDescription& entity)
 {
     for (const auto& [hash, leadership] : entity.leaderships)
-    {
-        if (! entity.groups.contains (hash) || isTimedTooFarAhead (leadership.electionTime))
-            continue;
+        if (entity.groups.contains (hash))
+            recordClaim (hash, { entity.uuidHash, leadership.electionTime });
+}
 
-        if (const auto recorded = leadershipTable.find (hash);
-            recorded == leadershipTable.end() || recorded->second.electionTime < leadership.electionTime)
+// Of a claim and a result the later holds.
+void NetworkServiceManager::recordClaim (Hash group, RecordedLeader claim)
+{
+    if (isTimedTooFarAhead (claim.electionTime))
+        return;
+
+    if (const auto recorded = leadershipTable.find (group);
+        recorded == leadershipTable.end() || recorded->second.electionTime < claim.electionTime)
+    {
+        recordLeader (group, claim);
+        giveWay (group, claim.leader);
+    }
+}
+
+// The latest that the members of a group claim, as a rebuild would find it once a later record has gone.
+void NetworkServiceManager::recordLatestClaimOfMembers (Hash group)
+{
+    std::optional<RecordedLeader> latest;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+        const auto [first, end] = groupIndex.equal_range (group);
+
+        for (auto entry = first; entry != end; ++entry)
         {
-            recordLeader (hash, { entity.uuidHash, leadership.electionTime });
-            giveWay (hash, entity.uuidHash);
+            const auto known = knownEntities.find (entry->second);
+            const auto* member = entry->second == ownDescription.uuidHash ? &ownDescription
+                                 : known != knownEntities.end()           ? &known->second
+                                                                          : nullptr;
+
+            if (member == nullptr || ! member->groups.contains (group))
+                continue;
+
+            if (const auto claimed = member->leaderships.find (group);
+                claimed != member->leaderships.end() && ! isTimedTooFarAhead (claimed->second.electionTime)
+                && (! latest.has_value() || latest->electionTime < claimed->second.electionTime))
+                latest = { member->uuidHash, claimed->second.electionTime };
         }
     }
+
+    if (latest.has_value())
+        recordClaim (group, *latest);
 }
 
 // With the groups of each leader beside, so that a leader that goes costs what it leads.
@@ -421,12 +456,14 @@ void NetworkServiceManager::forgetLeadershipsThatWeDoNotClaim()
         forgetLeader (group);
 }
 
+// What the members claim takes the place of the record.
 void NetworkServiceManager::forgetLeader (Hash group)
 {
     if (const auto recorded = leadershipTable.find (group); recorded != leadershipTable.end())
     {
         groupsByLeader.erase ({ recorded->second.leader, group });
         leadershipTable.erase (recorded);
+        recordLatestClaimOfMembers (group);
     }
 }
 
@@ -478,23 +515,35 @@ void NetworkServiceManager::startDueElections()
 
 bool NetworkServiceManager::needsElection (const Group& group) const
 {
-    const auto isForGroup = [&] (const PendingElection& election) { return election.group.uuidHash == group.uuidHash; };
     const auto leader = findLeaderHash (group.uuidHash);
 
     return (! leader.has_value() || findMembership (*leader, group.uuidHash) != Membership::member)
-           && isMemberOfGroup (group) && std::ranges::none_of (pendingElections, isForGroup);
+           && isMemberOfGroup (group) && ! isElectionPending (group.uuidHash);
 }
 
 //==============================================================================
+// One at a time for each group that we are in, and for the copy that we know, which the peers that answer know too:
+// beacons can then make us hold no more for elections than a second copy of our known groups.
 void NetworkServiceManager::startElection (const Group& group)
 {
     ifRunning (
         [&] (NetworkServiceDiscovery& running)
         {
             const juce::ScopedLock lock (tablesLock);
-            pendingElections.emplace_back (group, electionTimeout);
-            running.sendElect (group);
+            const auto known = knownGroups.find (group.uuidHash);
+
+            if (known == knownGroups.end() || ! isMemberOfGroup (group) || isElectionPending (group.uuidHash))
+                return;
+
+            pendingElections.emplace_back (known->second, electionTimeout);
+            running.sendElect (known->second);
         });
+}
+
+bool NetworkServiceManager::isElectionPending (Hash group) const
+{
+    return std::ranges::any_of (pendingElections,
+                                [group] (const auto& election) { return election.group.uuidHash == group; });
 }
 
 void NetworkServiceManager::answerElection (const EntityDescription& elector,
@@ -508,13 +557,20 @@ void NetworkServiceManager::answerElection (const EntityDescription& elector,
         running.sendCanDo (elector, group);
 }
 
+// What a candidate describes, the table of peers holds within its bound, and the election names it alone: any program
+// can answer each election with ever new descriptions, as large as peers take in.
 void NetworkServiceManager::addCandidate (const EntityDescription& candidate, const Group& group)
 {
     const juce::ScopedLock lock (tablesLock);
 
     if (const auto election = std::ranges::find (pendingElections, group, &PendingElection::group);
         election != pendingElections.end())
-        election->addCandidate (candidate);
+    {
+        addOrRefreshEntity (candidate);
+
+        if (knownEntities.contains (candidate.uuidHash))
+            election->addCandidate (candidate.uuidHash);
+    }
 }
 
 void NetworkServiceManager::finishDueElections (NetworkServiceDiscovery& running)
@@ -537,19 +593,35 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
 {
     auto leader = getOwnDescription();
 
-    if (const auto& best = election.bestCandidate; best.has_value())
-    {
-        // It may have left the group since it answered, and what we have heard of it since is newer than its answer.
-        const auto known = findEntity (*best).value_or (*best);
-        addOrRefreshEntity (known);
-
-        if (known > leader && known.isMemberOf (election.group))
-            leader = known;
-    }
+    // It may have gone, or left the group, since it answered.
+    if (const auto best = election.bestCandidate; best.has_value())
+        if (const auto known = findEntityByHash (*best);
+            known.has_value() && *known > leader && known->isMemberOf (election.group))
+            leader = *known;
 
     if (leader.isMemberOf (election.group))
     {
+        const juce::ScopedLock lock (tablesLock);
         const auto now = getCurrentTimestamp();
+
+        // Of two results the later holds, ours too, but only where a member that we know stands behind it: a later
+        // record of any other gives way to what the members claim.
+        const auto findLater = [&]
+        {
+            const auto recorded = leadershipTable.find (election.group.uuidHash);
+            return recorded != leadershipTable.end() && recorded->second.electionTime > now ? recorded
+                                                                                            : leadershipTable.end();
+        };
+
+        if (const auto later = findLater();
+            later != leadershipTable.end()
+            && findMembership (later->second.leader, election.group.uuidHash) != Membership::member)
+            forgetLeader (election.group.uuidHash);
+
+        // A peer that claims the later one would not take ours.
+        if (findLater() != leadershipTable.end())
+            return;
+
         running.sendLeader (election.group, leader, now);
         setGroupLeader (leader, election.group, now);
     }

@@ -8,8 +8,8 @@ namespace vexa::network
 {
 /** An election that we have started, collecting the members that offer to lead until its deadline.
 
-    Only the best offer counts, so it keeps that one alone: any program can answer as often as it likes, each time
-    with a description as large as peers take in.
+    Only the best offer counts, so it keeps that one alone, and by its hash: any program can answer as often as it
+    likes, each time with a description as large as peers take in, which the table of peers holds within its bound.
 */
 struct PendingElection
 {
@@ -18,15 +18,15 @@ struct PendingElection
           deadline (getCurrentTimestamp() + timeout)
     {}
 
-    /** Keeps the first of those with the greatest hash. */
-    void addCandidate (const EntityDescription& candidate)
+    /** Keeps the greatest. */
+    void addCandidate (std::uint64_t candidate)
     {
-        if (! bestCandidate.has_value() || candidate.uuidHash > bestCandidate->uuidHash)
+        if (! bestCandidate.has_value() || candidate > *bestCandidate)
             bestCandidate = candidate;
     }
 
     Group group;
     Timestamp deadline;
-    std::optional<EntityDescription> bestCandidate;
+    std::optional<std::uint64_t> bestCandidate;
 };
 } // namespace vexa::network
