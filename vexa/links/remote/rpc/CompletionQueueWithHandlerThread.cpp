@@ -101,9 +101,14 @@ bool CompletionQueueWithHandlerThread::startCall (CallSequence::Place place,
                                                   const CallStarter& start,
                                                   std::function<void (bool answered)> onEnd)
 {
+    // A moment before the call's own deadline, which it is given as it starts.
+    const auto givesUpAt = std::chrono::system_clock::now() + callDeadline;
+
+    // An answer read only after that, as by a process that was stopped, tells nothing of what the peer sent before it:
+    // the peer has given up on those calls by then, which may never have left it.
     return startCallAndReadStatus (std::move (place), start,
-                                   [onEnd = std::move (onEnd)] (const grpc::Status& status)
-                                   { onEnd (peerAnswered (status)); });
+                                   [onEnd = std::move (onEnd), givesUpAt] (const grpc::Status& status)
+                                   { onEnd (peerAnswered (status) && std::chrono::system_clock::now() < givesUpAt); });
 }
 
 bool CompletionQueueWithHandlerThread::startCallAndReadStatus (CallSequence::Place place,

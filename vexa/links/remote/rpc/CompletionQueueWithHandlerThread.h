@@ -33,7 +33,8 @@ public:
     /** Any thread but the audio thread. A call waits for its channel to connect, but not for more than a few seconds in
         all. The answer is not looked at.
 
-        @param onEnd  called on this queue's thread with whether the peer answered, be it with an error
+        @param onEnd  called on this queue's thread with whether the peer answered, be it with an error, in time: an
+                      answer read only after the call's deadline counts as none
         @returns      false, and the call is not made, once this queue is going away
     */
     bool startCall (CallSequence::Place place, const CallStarter& start, std::function<void (bool answered)> onEnd);

@@ -41,7 +41,8 @@ public:
     /** Starts waiting on completionQueue for the first call of each method. */
     virtual void enqueueFirstJob() = 0;
 
-    /** Message thread, after each poll of the server, once it has handled the calls that had reached it. */
+    /** Message thread, after each poll of the server that has handled all the calls that had reached it, but not after
+        one that gave way to the rest of the message thread first. */
     virtual void pollFinished() {}
 
     /** Whether to handle a call that names that link; those that name none are always handled. Message thread; set it

@@ -87,19 +87,29 @@ private:
         void* tag = nullptr;
         bool succeeded = false;
         const auto giveWayAt = std::chrono::steady_clock::now() + longestPoll;
+        auto readAll = false;
 
         // Callers that keep calling would otherwise hold the message thread for as long as they like, and with it the
         // checks that let a view go; what is left waits for the next tick.
-        while (std::chrono::steady_clock::now() < giveWayAt
-               && queue.AsyncNext (&tag, &succeeded, std::chrono::system_clock::now())
-                      == grpc::CompletionQueue::GOT_EVENT)
+        while (std::chrono::steady_clock::now() < giveWayAt)
+        {
+            if (queue.AsyncNext (&tag, &succeeded, std::chrono::system_clock::now())
+                != grpc::CompletionQueue::GOT_EVENT)
+            {
+                readAll = true;
+                break;
+            }
+
             AsyncGRPCEvent::fromTag (tag).handleEvent (! succeeded);
+        }
 
         sorter.pollFinished();
         laterAnswers.answerThoseAboutToBeGivenUp();
 
-        for (auto* service : services)
-            service->pollFinished();
+        // A poll that gave way has not handled all that had reached the server.
+        if (readAll)
+            for (auto* service : services)
+                service->pollFinished();
     }
 
     std::recursive_mutex mutex;

@@ -23,11 +23,13 @@ namespace vexa::network
 
     Once a call has gone unanswered, the peer may have missed any call that it has not answered, so the newest call of
     each key that it has not answered is made again, behind those that wait, with the values as they are when it
-    leaves (see add()). Nothing that it has answered is sent again. So the peer ends holding what this side holds, and
-    is never sent a value older than one it already has: neither one that it answered, nor one that it set itself since.
-    The newest end of the gestures on a parameter is made again too, if it was that call and no later begin has left,
-    since the peer might otherwise stay inside the gesture; the peer may then get that end twice. A call made again
-    carries the mark that it first had, so that the peer can tell whether it has taken it (see TakenCalls).
+    leaves (see add()). An answer read only after the call's deadline, as by a process that was stopped, counts as none,
+    since the peer has given up by then on whatever it sent this side meanwhile, which may never have arrived. Nothing
+    that it has answered is sent again. So the peer ends holding what this side holds, and is never sent a value older
+    than one it already has: neither one that it answered, nor one that it set itself since. The newest end of the
+    gestures on a parameter is made again too, if it was that call and no later begin has left, since the peer might
+    otherwise stay inside the gesture; the peer may then get that end twice. A call made again carries the mark that it
+    first had, so that the peer can tell whether it has taken it (see TakenCalls).
 */
 class OutgoingCalls
 {

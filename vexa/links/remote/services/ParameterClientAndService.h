@@ -60,7 +60,9 @@ struct OutgoingParameterChange
       that parameter, the newest only, and applies that once they have all been answered and it has read on. By then it
       has received what the processor sent after its newest value, even if it was too busy to hear it for seconds and
       the answers came early, so a knob that is being dragged never goes back to an older value of its own; and what
-      the processor sends last is never lost.
+      the processor sends last is never lost. An answer that the view reads only after the call's deadline, as it wakes
+      from a stop, does not tell it so, since the processor has given up on what it sent meanwhile: the view then makes
+      the call again. Nor does a poll that gave way before it read all that had arrived.
     - A call that a view makes again, after one went unanswered, carries what it holds back, unless that may answer an
       older call of its own, or came with all the values, which answer none; it then carries the view's own value,
       which the processor answers in turn.
