@@ -115,6 +115,22 @@ Node* joinAndWaitForLeader (const std::vector<Node*>& nodes, const Group& group)
     return waitForLeader (nodes, group);
 }
 
+/** Two nodes that have joined one group, once they agree on which of them leads (leader is null if they never do). */
+struct LedPair
+{
+    LedPair (std::uint64_t hashOfA, std::uint64_t hashOfB, const Group& group)
+        : a (describe ("a", hashOfA)),
+          b (describe ("b", hashOfB)),
+          leader (joinAndWaitForLeader (members, group))
+    {}
+
+    Node& theOneThatFollows() { return leader == &a ? b : a; }
+
+    Node a, b;
+    const std::vector<Node*> members { &a, &b };
+    Node* const leader;
+};
+
 /** Pings with a mark of its own, and waits until the nodes have heard it, and with it all that was sent before. */
 testing::AssertionResult pingAndWaitUntilHeard (Peer& peer, const std::vector<Node*>& nodes)
 {
@@ -1621,12 +1637,10 @@ TEST (Groups, KeepNoElectionResultsForGroupsThatNobodyTheyKnowIsIn)
 
 TEST (Groups, RefuseChangesOfTheirOwnThatPeersWouldNotTakeInAndStayKnownToEachOtherWithOneLeader)
 {
-    Node a (describe ("a", 1)), b (describe ("b", 2));
-    const std::vector members { &a, &b };
-
-    auto* const leader = joinAndWaitForLeader (members, drums);
+    LedPair pair (1, 2, drums);
+    auto& [a, b, members, leader] = pair;
     ASSERT_NE (leader, nullptr);
-    auto& member = leader == &a ? b : a;
+    auto& member = pair.theOneThatFollows();
 
     const auto ownDrums = [] (Node& node) { return node->getOwnDescription().groups.at (drums.uuidHash); };
 
@@ -1833,12 +1847,10 @@ TEST (Groups, NameNoCandidateThatHasLeftSinceItAnswered)
 
 TEST (Groups, KnowTheCopyThatTheyPublishOnceTheyLeadAndHearOnceOfEachCopyTheyRefused)
 {
-    Node a (describe ("a", 1)), b (describe ("b", 2));
-    std::vector members { &a, &b };
-
-    auto* const leader = joinAndWaitForLeader (members, drums);
+    LedPair pair (1, 2, drums);
+    auto& [a, b, members, leader] = pair;
     ASSERT_NE (leader, nullptr);
-    auto& member = leader == &a ? b : a;
+    auto& member = pair.theOneThatFollows();
 
     // The member holds too much of its own to take the leader's copy in, once it leads the group itself.
     member->setProperty ("track", textOf (20'000, 't'), false);
@@ -1886,12 +1898,10 @@ TEST (Groups, ElectALeaderForAGroupThatABeaconNamedThemLeaderOfBeforeTheyJoined)
 
 TEST (Groups, ClaimTheElectionThatTheyRecordOfThemselvesSoThatANewcomerNamesTheSameLeader)
 {
-    Node a (describe ("a", 2)), b (describe ("b", 3));
-    const std::vector members { &a, &b };
-
-    auto* const leader = joinAndWaitForLeader (members, drums);
+    LedPair pair (2, 3, drums);
+    auto& [a, b, members, leader] = pair;
     ASSERT_NE (leader, nullptr);
-    auto& other = leader == &a ? b : a;
+    auto& other = pair.theOneThatFollows();
 
     // The leader elected again, later: both record the later election, and its pings should claim it.
     Peer forger (describe ("forger", 4));
