@@ -744,7 +744,8 @@ TEST (NetworkServiceManager, ForgetsAFullTableOfSilentPeersForLittleMoreThanItCo
 TEST (NetworkServiceManager, StaysQuickAndSmallUnderAFloodOfForgedPeersAndFindsANewcomerAfterIt)
 {
     using namespace std::chrono;
-    constexpr auto longestWait = 20ms;
+    // The sanitizers make a save several times as costly, and beside the other tests it loses its core now and then.
+    const auto longestWait = isSanitized ? 60ms : 20ms;
     constexpr std::ptrdiff_t mostHeapGrowth = 20'000'000;
 
     Node first (describe ("first", 1)), newcomer (describe ("newcomer", 2), testSettings(), false);
