@@ -1101,7 +1101,7 @@ TEST (NetworkServiceManager, KnowsItsPeerAndSavesQuicklyWhileAForgedPeerComesAnd
     constexpr auto numForged = NetworkServiceManager::maxKnownPeers - 2;
     // The sanitizers make each beacon cost several times as much, so the churner goes slower there, as a busy machine
     // would otherwise drop the pings of the table from the queue and let its peers fall silent.
-    constexpr int pairsPerSecond = isSanitized ? 500 : 2'000;
+    constexpr int pairsPerSecond = isSanitized ? 250 : 2'000;
     constexpr auto churnDuration = 5s;
     // The sanitizers make each allocation cost several times as much, and a save makes thousands.
     constexpr auto longestSaveAllowed = isSanitized ? 250ms : 50ms;
