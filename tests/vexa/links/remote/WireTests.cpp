@@ -118,7 +118,8 @@ StatusCode call (const auto& target,
 class SimpleView
 {
 public:
-    /** @param leftUnanswered  the id of a parameter; the first call that sets it is applied, but never answered */
+    /** @param leftUnanswered  the id of a parameter or a resource; the first call that sets it is applied, but never
+                               answered */
     explicit SimpleView (std::string leftUnanswered = {}) : idLeftUnanswered (std::move (leftUnanswered))
     {
         sockaddr_un socketAddress { .sun_family = AF_UNIX };
@@ -245,7 +246,7 @@ private:
     {
         const auto request = std::make_shared<Resource>();
         auto& call =
-            await (request, [this] (const Resource& message) { state[message.id()] = message.value().as_string(); });
+            await (request, [this] (const Resource& message) { set (message.id(), message.value().as_string()); });
         resourceService.Requeston_resource_value_change (&call.context, request.get(), &call.responder, queue.get(),
                                                          queue.get(), &call);
         rearm[&call] = [this] { awaitResource(); };
@@ -811,6 +812,45 @@ TEST_F (Wire, AViewThatAppliesCallsAsTheyArriveEndsWithTheNewestValuesAsOursDoes
     }
 }
 
+// gRPC lets a call overtake the one that waited for the link to be ready, and calls of different methods overtake each
+// other, on the way to a view that applies calls as they arrive. Such a view would end with older values.
+TEST_F (Wire, AViewHearsNothingBesideTheCallThatWaitedForItsLinkOrTheOneThatSetsAllParametersUntilItHasAnsweredIt)
+{
+    // The first value that a view is sent when it links, and the call that sets all parameters.
+    for (const std::string leftUnanswered : { "plugin::track_name", "speed" })
+    {
+        processor.parameters.speed.setValue (1.0f);
+        processor.resources.setValue (resources::trackName, "old");
+        test::deliverPendingMessages();
+
+        SimpleView simple (leftUnanswered);
+        ASSERT_EQ (
+            call<Description> (*endpoint, connectPath, "id: 'simple' endpoint_address: '" + simple.address + "'"),
+            StatusCode::OK);
+        ASSERT_TRUE (simple.accept());
+        ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet (leftUnanswered) == 1; }));
+        const auto heardSoFar = simple.numCalls();
+
+        processor.parameters.speed.setValue (2.0f);
+        processor.resources.setValue (resources::trackName, "new");
+        test::runMessageLoopFor (std::chrono::milliseconds (500));
+        EXPECT_EQ (simple.numCalls(), heardSoFar) << leftUnanswered;
+
+        // Once the call has waited for its answer as long as a call may.
+        const auto endsWithTheNewest = [&]
+        {
+            const auto values = simple.values();
+            return values.at ("plugin::track_name") == "new" && values.at ("speed") == std::to_string (2.0f);
+        };
+
+        EXPECT_TRUE (waitUntil ([&] { return simple.values().contains ("speed") && endsWithTheNewest(); }))
+            << leftUnanswered;
+        test::runMessageLoopFor (std::chrono::milliseconds (500));
+        EXPECT_TRUE (endsWithTheNewest()) << leftUnanswered;
+        EXPECT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+    }
+}
+
 TEST_F (Wire, AViewWhoseFirstValuesWentUnansweredGetsThemAgainAsTheyAreNow)
 {
     processor.parameters.speed.setValue (1.0f);
@@ -822,10 +862,8 @@ TEST_F (Wire, AViewWhoseFirstValuesWentUnansweredGetsThemAgainAsTheyAreNow)
     // The values that a view is sent when it links.
     ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("speed") == 1; }));
 
+    // Once the first has waited for its answer as long as a call may, this value, and then all of them again.
     processor.parameters.speed.setValue (2.0f);
-    ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("speed") == 2; }));
-
-    // Once the first has waited for its answer as long as a call may.
     ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("speed") >= 3; }));
 
     // Calls leave in order, so nothing sent before this arrives after it.

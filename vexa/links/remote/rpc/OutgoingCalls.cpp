@@ -47,14 +47,21 @@ public:
           linkName (std::move (nameOfLink))
     {}
 
-    void
-    add (std::string key, Starter start, Starter startAgain, const void* maker, std::optional<GestureEdge> gesture = {})
+    void add (std::string key,
+              Starter start,
+              Starter startAgain,
+              const void* maker,
+              bool alone,
+              std::optional<GestureEdge> gesture = {})
     {
         const std::scoped_lock lock (mutex);
-        Call call {
-            nextSerial++, numbersWhenMade ? "" : std::move (key), namingTheLink (start), {}, namingTheLink (startAgain),
-            maker
-        };
+        Call call { nextSerial++,
+                    numbersWhenMade ? "" : std::move (key),
+                    namingTheLink (start),
+                    {},
+                    namingTheLink (startAgain),
+                    maker,
+                    alone };
 
         if (numbersWhenMade)
             call.place = sequence->takeNextPlace();
@@ -158,6 +165,7 @@ private:
         std::optional<CallSequence::Place> place {};
         Starter startAgain {};
         const void* maker = nullptr;
+        bool alone = false;
         bool madeAgain = false;
         std::optional<GestureEdge> gesture {};
     };
@@ -285,7 +293,7 @@ private:
         }
     }
 
-    bool mayStartAnother() const
+    bool mayStart (const Call& call) const
     {
         if (held)
             return false;
@@ -294,19 +302,22 @@ private:
             return true;
 
         // A peer may answer late and be there all the same.
-        return peer != Peer::lagging && (int) underWay.size() < maxCallsUnderWay
-               && channel->GetState (false) == GRPC_CHANNEL_READY;
+        return peer != Peer::lagging && ! call.alone && ! aloneUnderWay.has_value()
+               && (int) underWay.size() < maxCallsUnderWay && isConnected();
     }
+
+    bool isConnected() const { return channel->GetState (false) == GRPC_CHANNEL_READY; }
 
     void startWhatMayLeave()
     {
-        while (! waiting.empty() && mayStartAnother())
+        while (! waiting.empty() && mayStart (waiting.front()))
         {
             auto call = std::move (waiting.front());
             waiting.pop_front();
 
             auto place = call.place.has_value() ? std::move (*call.place) : sequence->takeNextPlace();
             const auto start = nextStart++;
+            const auto connecting = ! isConnected();
             const auto started = clientQueue.startCall (std::move (place), marked (call),
                                                         [line = shared_from_this(), start] (bool answered)
                                                         { line->callEnded (start, answered); });
@@ -318,6 +329,9 @@ private:
             }
 
             underWay.emplace (start, UnderWay { call.key, call.serial, call.madeAgain });
+
+            if (connecting || call.alone)
+                aloneUnderWay = start;
 
             if (call.gesture.has_value() && call.gesture->hint == ParameterGestureHint::startOfGesture)
                 if (const auto end = newestEnds.find (call.gesture->parameterId);
@@ -343,6 +357,9 @@ private:
         const std::scoped_lock lock (mutex);
         const auto [key, serial, madeAgain] = underWay.extract (start).mapped();
         peer = answered ? Peer::answering : Peer::lagging;
+
+        if (aloneUnderWay == start)
+            aloneUnderWay.reset();
 
         if (answered)
         {
@@ -462,6 +479,11 @@ private:
     std::map<std::uint64_t, UnderWay> underWay;
     std::uint64_t nextStart = 0;
 
+    // The call under way beside which none starts, lest a peer that applies calls as they arrive take it after those
+    // made later: one that was to go alone (see add()), or one that started before the channel was ready, which gRPC
+    // starts once it is in no particular order with those started since.
+    std::optional<std::uint64_t> aloneUnderWay;
+
     std::deque<Afterwards> afterwards;
     Peer peer = Peer::notYetHeardFrom;
     bool held = false;
@@ -483,9 +505,9 @@ OutgoingCalls::~OutgoingCalls()
     line->close();
 }
 
-void OutgoingCalls::add (std::string key, Starter start, Starter startAgain, const void* maker)
+void OutgoingCalls::add (std::string key, Starter start, Starter startAgain, const void* maker, bool alone)
 {
-    line->add (std::move (key), std::move (start), std::move (startAgain), maker);
+    line->add (std::move (key), std::move (start), std::move (startAgain), maker, alone);
 }
 
 std::function<void()> OutgoingCalls::holdUntilLetThrough()
@@ -500,7 +522,7 @@ void OutgoingCalls::forget (const void* maker)
 
 void OutgoingCalls::addGesture (std::string parameterId, ParameterGestureHint hint, Starter start)
 {
-    line->add ({}, std::move (start), {}, nullptr, GestureEdge { std::move (parameterId), hint });
+    line->add ({}, std::move (start), {}, nullptr, false, GestureEdge { std::move (parameterId), hint });
 }
 
 OutgoingCalls::CallsWithKey OutgoingCalls::callsWithKey (const std::string& key) const

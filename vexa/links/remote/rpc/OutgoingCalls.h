@@ -12,8 +12,10 @@ namespace vexa::network
 /** The line of calls from one endpoint to one peer, over one channel. Any thread but the audio thread.
 
     Calls leave in the order in which they were made, and no more than a few at a time: only one while the channel
-    connects, since gRPC starts those that wait for a connection in no particular order, and only one while the peer
-    lags. While the peer lags, or many calls are under way or wait, some give way, so that a slow or stopped peer costs
+    connects, nor beside the call that started then until it has ended, since gRPC starts a call that waits for the
+    connection in no particular order with those that start once it is ready; none beside a call that goes alone (see
+    add()); and only one while the peer lags.
+    While the peer lags, or many calls are under way or wait, some give way, so that a slow or stopped peer costs
     bounded memory and then gets the newest values:
     - a call with a key takes the place of the waiting one with that key, at the back of the line;
     - the begin and the end of a gesture that both still wait go together, since the values between them have keys,
@@ -53,8 +55,10 @@ public:
         @param startAgain  starts the call with the values of the moment, should it be made again; without it, the call
                            is made again as it was. It is called on any thread but the audio thread, and never once
                            forget() has been called for its maker.
+        @param alone       for a call that sets what other calls set too: it starts once no other is under way, and
+                           none starts beside it, since gRPC lets calls of different methods overtake each other
     */
-    void add (std::string key, Starter start, Starter startAgain = {}, const void* maker = nullptr);
+    void add (std::string key, Starter start, Starter startAgain = {}, const void* maker = nullptr, bool alone = false);
 
     /** Holds back every call, replacing and dropping as towards a lagging peer, until the result is called; that may be
         after this object has gone, since the result keeps the line. Dropping the result uncalled drops what waits. */

@@ -50,17 +50,17 @@ public:
                std::string key = {},
                std::type_identity_t<std::function<Request()>> makeAnew = {})
     {
-        OutgoingCalls::Starter startAgain;
+        add (method, request, std::move (key), std::move (makeAnew), false);
+    }
 
-        if (makeAnew != nullptr)
-            startAgain =
-                [sharedStub = stub, method, makeAnew = std::move (makeAnew), name = caller] (auto& context, auto& queue)
-            {
-                nameTheCaller (context, name);
-                return ((*sharedStub).*method) (&context, makeAnew(), &queue);
-            };
-
-        calls->add (std::move (key), starter (method, request), std::move (startAgain), this);
+    /** Like call(), for a call that sets what other calls set too, so that none overlaps it; see OutgoingCalls. */
+    template <typename Method, typename Request>
+    void callAlone (Method method,
+                    const Request& request,
+                    std::string key,
+                    std::type_identity_t<std::function<Request()>> makeAnew)
+    {
+        add (method, request, std::move (key), std::move (makeAnew), true);
     }
 
     /** Like call(), for either end of a gesture on a parameter. */
@@ -76,6 +76,22 @@ public:
     void afterCallsMadeSoFar (std::function<void()> callback) { calls->afterCallsMadeSoFar (std::move (callback)); }
 
 private:
+    template <typename Method, typename Request>
+    void add (Method method, const Request& request, std::string key, std::function<Request()> makeAnew, bool alone)
+    {
+        OutgoingCalls::Starter startAgain;
+
+        if (makeAnew != nullptr)
+            startAgain =
+                [sharedStub = stub, method, makeAnew = std::move (makeAnew), name = caller] (auto& context, auto& queue)
+            {
+                nameTheCaller (context, name);
+                return ((*sharedStub).*method) (&context, makeAnew(), &queue);
+            };
+
+        calls->add (std::move (key), starter (method, request), std::move (startAgain), this, alone);
+    }
+
     template <typename Method, typename Request>
     OutgoingCalls::Starter starter (Method method, const Request& request) const
     {

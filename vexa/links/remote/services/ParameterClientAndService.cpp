@@ -182,8 +182,8 @@ void ParameterClientAndService::sendValue (std::string_view id)
 void ParameterClientAndService::sendAllValues (Client& client)
 {
     const auto allValues = [this] { return *linkedSet.getAllParameterValues(); };
-    client.call (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, allValues(), "update_all_parameters",
-                 allValues);
+    client.callAlone (&wire::ParameterListener::Stub::Asyncupdate_all_parameters, allValues(), "update_all_parameters",
+                      allValues);
 }
 
 void ParameterClientAndService::sendToClients (const wire::Parameter& message,
