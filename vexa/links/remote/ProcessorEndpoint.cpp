@@ -90,6 +90,9 @@ void ProcessorEndpoint::onRemoteEndpointConnected (std::shared_ptr<EndpointDescr
         link->breakLink();
         resourceForwarder->removeResourceStub (resourceStub);
         parameterService->removeClient (parameterClient);
+
+        // Were the view to link anew, what still waits would reach it after what the new link brings.
+        calls->stop();
     };
 }
 

@@ -119,8 +119,12 @@ class SimpleView
 {
 public:
     /** @param leftUnanswered  the id of a parameter or a resource; the first call that sets it is applied, but never
-                               answered */
-    explicit SimpleView (std::string leftUnanswered = {}) : idLeftUnanswered (std::move (leftUnanswered))
+                               answered
+        @param at              the address of one that has gone, if not a new one
+    */
+    explicit SimpleView (std::string leftUnanswered = {}, std::string at = {})
+        : address (at.empty() ? "unix:///tmp/simple_view." + test::uniqueId() : std::move (at)),
+          idLeftUnanswered (std::move (leftUnanswered))
     {
         sockaddr_un socketAddress { .sun_family = AF_UNIX };
         test::socketPathOf (address).copy (socketAddress.sun_path, sizeof (socketAddress.sun_path) - 1);
@@ -149,10 +153,10 @@ public:
         std::filesystem::remove (test::socketPathOf (address));
     }
 
-    /** Takes the first connection that has come in, or fails if none does in time. */
-    [[nodiscard]] bool accept()
+    /** Takes the first connection that has come in, or fails if none does in time, in milliseconds. */
+    [[nodiscard]] bool accept (int timeoutMs = 10'000)
     {
-        if (pollfd incoming { listener, POLLIN, 0 }; poll (&incoming, 1, 10'000) != 1)
+        if (pollfd incoming { listener, POLLIN, 0 }; poll (&incoming, 1, timeoutMs) != 1)
             return false;
 
         grpc::AddInsecureChannelFromFd (server.get(),
@@ -193,7 +197,7 @@ public:
         state[id] = std::to_string (value);
     }
 
-    const std::string address = "unix:///tmp/simple_view." + test::uniqueId();
+    const std::string address;
 
 private:
     /** One awaited call of one method. */
@@ -873,6 +877,63 @@ TEST_F (Wire, AViewWhoseFirstValuesWentUnansweredGetsThemAgainAsTheyAreNow)
     // All the values again, as they are now, but not the one that the view has answered.
     EXPECT_THAT (simple.valuesSetBy ("speed"),
                  ElementsAre (std::to_string (1.0f), std::to_string (2.0f), std::to_string (2.0f)));
+    EXPECT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+}
+
+// What waited for a link that has been replaced would reach the view after what the new link brought.
+TEST_F (Wire, AViewThatLinksAnewHearsNothingMoreOfItsEarlierLink)
+{
+    processor.parameters.ducking.setValue (50.0f);
+    SimpleView simple ("speed");
+    const auto link = "id: 'simple' endpoint_address: '" + simple.address + "'";
+    ASSERT_EQ (call<Description> (*endpoint, connectPath, link), StatusCode::OK);
+    ASSERT_TRUE (simple.accept());
+
+    // The call that sets all parameters goes unanswered, and holds back this value.
+    ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("speed") == 1; }));
+    processor.parameters.ducking.setValue (60.0f);
+    test::deliverPendingMessages();
+
+    ASSERT_EQ (call<Description> (*endpoint, connectPath, link), StatusCode::OK);
+    ASSERT_TRUE (simple.accept());
+    processor.parameters.ducking.setValue (70.0f);
+    ASSERT_TRUE (waitUntil ([&] { return simple.values().at ("ducking") == std::to_string (70.0f); }));
+    const auto heardSoFar = simple.numCalls();
+
+    // Past the time that the unanswered call waits for its answer.
+    test::runMessageLoopFor (std::chrono::seconds (7));
+    EXPECT_EQ (simple.values().at ("ducking"), std::to_string (70.0f));
+    EXPECT_EQ (simple.numCalls(), heardSoFar);
+    EXPECT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
+}
+
+// A view that comes back at the same address links anew, while the channel of its earlier link still waits to deliver
+// the call that started as it went.
+TEST_F (Wire, AViewThatComesBackHearsNothingOfTheLinkBeforeIt)
+{
+    processor.parameters.ducking.setValue (50.0f);
+    auto gone = std::make_unique<SimpleView>();
+    const auto address = gone->address;
+    const auto link = "id: 'simple' endpoint_address: '" + address + "'";
+    ASSERT_EQ (call<Description> (*endpoint, connectPath, link), StatusCode::OK);
+    ASSERT_TRUE (gone->accept());
+    ASSERT_TRUE (waitUntil ([&] { return gone->numCallsThatSet ("speed") == 1; }));
+    gone.reset();
+
+    processor.parameters.ducking.setValue (60.0f);
+    test::runMessageLoopFor (std::chrono::milliseconds (100));
+
+    SimpleView simple ({}, address);
+    ASSERT_EQ (call<Description> (*endpoint, connectPath, link), StatusCode::OK);
+    ASSERT_TRUE (simple.accept());
+    processor.parameters.ducking.setValue (70.0f);
+    const auto holdsTheNewest = [&] { return simple.valuesSetBy ("ducking").back() == std::to_string (70.0f); };
+    ASSERT_TRUE (waitUntil ([&] { return simple.numCallsThatSet ("ducking") > 0 && holdsTheNewest(); }));
+
+    // Within the time that a call waits for its channel.
+    std::ignore = simple.accept (3000);
+    test::runMessageLoopFor (std::chrono::milliseconds (500));
+    EXPECT_TRUE (holdsTheNewest()) << testing::PrintToString (simple.valuesSetBy ("ducking"));
     EXPECT_EQ (call<Description> (*endpoint, disconnectPath, "id: 'simple'"), StatusCode::OK);
 }
 

@@ -97,9 +97,9 @@ CompletionQueueWithHandlerThread::~CompletionQueueWithHandlerThread()
     waitForThreadToExit (-1);
 }
 
-bool CompletionQueueWithHandlerThread::startCall (CallSequence::Place place,
-                                                  const CallStarter& start,
-                                                  std::function<void (bool answered)> onEnd)
+grpc::ClientContext* CompletionQueueWithHandlerThread::startCall (CallSequence::Place place,
+                                                                  const CallStarter& start,
+                                                                  std::function<void (bool answered)> onEnd)
 {
     // A moment before the call's own deadline, which it is given as it starts.
     const auto givesUpAt = std::chrono::system_clock::now() + callDeadline;
@@ -111,20 +111,19 @@ bool CompletionQueueWithHandlerThread::startCall (CallSequence::Place place,
                                    { onEnd (peerAnswered (status) && std::chrono::system_clock::now() < givesUpAt); });
 }
 
-bool CompletionQueueWithHandlerThread::startCallAndReadStatus (CallSequence::Place place,
-                                                               const CallStarter& start,
-                                                               std::function<void (const grpc::Status&)> onEnd)
+grpc::ClientContext* CompletionQueueWithHandlerThread::startCallAndReadStatus (
+    CallSequence::Place place, const CallStarter& start, std::function<void (const grpc::Status&)> onEnd)
 {
     // Under the lock, so that the queue is not shut down while the call is being started on it.
     const std::scoped_lock lock (callsMutex);
 
     if (threadShouldExit())
-        return false;
+        return nullptr;
 
     auto* call = new AsyncClientSideRPCEvent (*this, std::move (place), std::move (onEnd));
     pendingCalls.insert (&call->getContext());
     call->start (start);
-    return true;
+    return &call->getContext();
 }
 
 void CompletionQueueWithHandlerThread::forgetCall (grpc::ClientContext& context)

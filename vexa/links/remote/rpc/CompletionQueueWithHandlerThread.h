@@ -35,17 +35,19 @@ public:
 
         @param onEnd  called on this queue's thread with whether the peer answered, be it with an error, in time: an
                       answer read only after the call's deadline counts as none
-        @returns      false, and the call is not made, once this queue is going away
+        @returns      the call's context, through which it may be cancelled until onEnd is called; none, and the call
+                      is not made, once this queue is going away
     */
-    bool startCall (CallSequence::Place place, const CallStarter& start, std::function<void (bool answered)> onEnd);
+    grpc::ClientContext*
+    startCall (CallSequence::Place place, const CallStarter& start, std::function<void (bool answered)> onEnd);
 
     /** The same, for a caller that reads the answer.
 
         @param onEnd  called on this queue's thread with the call's status, CANCELLED if the queue gave up on the call
     */
-    bool startCallAndReadStatus (CallSequence::Place place,
-                                 const CallStarter& start,
-                                 std::function<void (const grpc::Status&)> onEnd);
+    grpc::ClientContext* startCallAndReadStatus (CallSequence::Place place,
+                                                 const CallStarter& start,
+                                                 std::function<void (const grpc::Status&)> onEnd);
 
     grpc::CompletionQueue& getQueue() noexcept { return *queue; }
 

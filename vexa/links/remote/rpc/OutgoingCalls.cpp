@@ -55,6 +55,10 @@ public:
               std::optional<GestureEdge> gesture = {})
     {
         const std::scoped_lock lock (mutex);
+
+        if (stopped)
+            return;
+
         Call call { nextSerial++,
                     numbersWhenMade ? "" : std::move (key),
                     namingTheLink (start),
@@ -99,6 +103,27 @@ public:
             newestByKey.clear();
             newestEnds.clear();
             due = std::exchange (afterwards, {});
+        }
+
+        callBack (due);
+    }
+
+    void stop()
+    {
+        std::deque<Afterwards> due;
+
+        {
+            const std::scoped_lock lock (mutex);
+            stopped = true;
+            waiting.clear();
+
+            // Those that have not left yet would, over a connection that comes back.
+            for (const auto& [start, call] : underWay)
+                call.context->TryCancel();
+
+            newestByKey.clear();
+            newestEnds.clear();
+            due = takeWhatIsDue();
         }
 
         callBack (due);
@@ -175,6 +200,9 @@ private:
         std::string key;
         std::uint64_t serial;
         bool madeAgain;
+
+        // Valid until the call ends, which it does under the lock.
+        grpc::ClientContext* context;
     };
 
     /** Due once every call made before it has left the line. */
@@ -328,7 +356,7 @@ private:
                 return;
             }
 
-            underWay.emplace (start, UnderWay { call.key, call.serial, call.madeAgain });
+            underWay.emplace (start, UnderWay { call.key, call.serial, call.madeAgain, started });
 
             if (connecting || call.alone)
                 aloneUnderWay = start;
@@ -355,7 +383,7 @@ private:
     std::deque<Afterwards> endCall (std::uint64_t start, bool answered)
     {
         const std::scoped_lock lock (mutex);
-        const auto [key, serial, madeAgain] = underWay.extract (start).mapped();
+        const auto [key, serial, madeAgain, context] = underWay.extract (start).mapped();
         peer = answered ? Peer::answering : Peer::lagging;
 
         if (aloneUnderWay == start)
@@ -487,6 +515,7 @@ private:
     std::deque<Afterwards> afterwards;
     Peer peer = Peer::notYetHeardFrom;
     bool held = false;
+    bool stopped = false;
 
     bool countsAnswersNotYetRead = false;
     std::map<std::string, int> answeredNotYetRead;
@@ -513,6 +542,11 @@ void OutgoingCalls::add (std::string key, Starter start, Starter startAgain, con
 std::function<void()> OutgoingCalls::holdUntilLetThrough()
 {
     return line->holdUntilLetThrough();
+}
+
+void OutgoingCalls::stop()
+{
+    line->stop();
 }
 
 void OutgoingCalls::forget (const void* maker)

@@ -64,6 +64,10 @@ public:
         after this object has gone, since the result keeps the line. Dropping the result uncalled drops what waits. */
     std::function<void()> holdUntilLetThrough();
 
+    /** For a peer that has gone, or has linked anew and is sent everything again: what waits is dropped, and nothing
+        more leaves, since it would reach the peer after what it has heard since. The calls under way are cancelled. */
+    void stop();
+
     /** Makes none of the calls of that maker again, so that what their startAgain reads may go. */
     void forget (const void* maker);
 
