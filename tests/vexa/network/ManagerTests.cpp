@@ -675,10 +675,13 @@ TEST (NetworkServiceManager, HearsAKnownPeerWithUnchangedGroupsAtTheCostOfItsOwn
         for (auto* table : { &withoutGroups, &withGroups })
             table->hear (beaconsPerRound);
 
-    // A peer with eight groups may cost what nine without any would, twice over. A rebuild of the index would cost a
-    // thousand times as much, and allocate each of its two thousand entries.
+    // A peer with eight groups costs what ten to fifteen without any would, and up to twenty on a machine whose caches
+    // the other tests share; it may cost what nine would, four times over. Asking each of the two thousand known groups
+    // whether it needs an election costs a thousand times as much, and a rebuild of the index allocates each entry.
     EXPECT_LE (withGroups.mostAllocationsPerBeacon, withoutGroups.mostAllocationsPerBeacon);
-    EXPECT_LT (withGroups.leastCoreTimePerBeacon, withoutGroups.leastCoreTimePerBeacon * 2 * (1 + groupsEach));
+    EXPECT_LT (withGroups.leastCoreTimePerBeacon, withoutGroups.leastCoreTimePerBeacon * 4 * (1 + groupsEach))
+        << withGroups.leastCoreTimePerBeacon.count() << " ns a beacon with groups, "
+        << withoutGroups.leastCoreTimePerBeacon.count() << " ns without";
 }
 
 TEST (NetworkServiceManager,
