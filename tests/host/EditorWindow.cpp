@@ -6,6 +6,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 namespace host
 {
@@ -91,12 +96,39 @@ void EditorWindow::drag (juce::Point<int> from, juce::Point<int> to) const
     sendInput (commands + "mouseup 1");
 }
 
+// Spawned, so that nothing of ours runs between the fork and xdotool. A forked copy of this process would allocate
+// first, and under the address sanitizer, which takes none of its allocator's locks around a fork, now and then waits
+// for good on one that another of our threads held as we forked.
 void EditorWindow::sendInput (const juce::String& arguments)
 {
-    juce::ChildProcess xdotool;
+    std::vector<std::string> command { "xdotool" };
 
-    if (! xdotool.start ("xdotool " + arguments) || ! test::waitUntil ([&] { return ! xdotool.isRunning(); }))
-        throw std::runtime_error ("xdotool did not run");
+    for (const auto& word : juce::StringArray::fromTokens (arguments, false))
+        if (word.isNotEmpty())
+            command.push_back (word.toStdString());
+
+    std::vector<char*> argv;
+
+    for (auto& word : command)
+        argv.push_back (word.data());
+
+    argv.push_back (nullptr);
+
+    pid_t xdotool = 0;
+    int status = 0;
+
+    if (posix_spawnp (&xdotool, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error ("xdotool did not start");
+
+    if (! test::waitUntil ([&] { return waitpid (xdotool, &status, WNOHANG) == xdotool; }))
+    {
+        kill (xdotool, SIGKILL);
+        waitpid (xdotool, nullptr, 0);
+        throw std::runtime_error ("xdotool did not end");
+    }
+
+    if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        throw std::runtime_error ("xdotool failed");
 
     test::deliverPendingMessages();
 }
