@@ -121,7 +121,7 @@ bool PreferencesManager::PListDictionary::write()
     if (fileIsUnreadable || plistFile.getParentDirectory().createDirectory().failed())
         return false;
 
-    // JUCE moves a new file over the old one, which the old one's write protection would not prevent.
+    // A new file is moved over the old one, which the old one's write protection would not prevent.
     if (plistFile.exists() && juce::FileOutputStream (plistFile).failedToOpen())
         return false;
 
@@ -129,7 +129,11 @@ bool PreferencesManager::PListDictionary::write()
     format.dtd = documentType;
     format.customEncoding = "UTF-8";
 
-    if (! root->writeTo (plistFile, format))
+    juce::MemoryOutputStream text;
+    root->writeTo (text, format);
+
+    if (! vexa::platform::replaceFile (plistFile.getFullPathName().toStdString(),
+                                       { static_cast<const char*> (text.getData()), text.getDataSize() }))
         return false;
 
     unwritten.clear();

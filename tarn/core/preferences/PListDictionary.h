@@ -31,7 +31,9 @@ public:
     */
     bool load();
 
-    /** Writes everything. A file that the last load() could not open is never replaced. */
+    /** Writes everything, or leaves the file as it was and returns false. A file that the last load() could not open
+        is never replaced.
+    */
     bool write();
 
     const juce::File& getFile() const noexcept { return plistFile; }

@@ -1,3 +1,5 @@
+#include "tarn/core/preferences/PreferenceKeys.h"
+#include "tests/tarn/core/DiskFaults.h"
 #include "tests/tarn/core/PreferencesFixture.h"
 
 #include <fcntl.h>
@@ -215,6 +217,85 @@ TEST_F (Preferences, LoseNoKeyWhileTheFileCannotBeReadOrWritten)
         test::deliverPendingMessages();
         EXPECT_THAT (events,
                      ElementsAre ("unwritten: Failed to write / update value: Could not write to PList", "later=3"));
+    }
+}
+
+TEST_F (Preferences, KeepTheirFileWholeWhenAWriteIsCutShortOrFailsAtAnyStep)
+{
+    test::SmallDisk disk (file.getParentDirectory(), 256 * 1024, 64);
+
+    if (! disk.isMounted())
+        GTEST_SKIP()
+            << "Mounting a small file system takes a mount namespace, which the kernel grants only within a user "
+               "namespace such as the sandbox's";
+
+    using Write = std::function<void()>;
+
+    const auto onAThreadWhereFails = [] (std::vector<long> calls, int error)
+    {
+        return [=] (const Write& write)
+        {
+            std::thread (
+                [&]
+                {
+                    if (test::failSystemCallsOnThisThread (calls, error))
+                        write();
+                    else
+                        ADD_FAILURE() << "The kernel does not let a thread filter its system calls";
+                })
+                .join();
+        };
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void (const Write&)> writeDespite;
+    } obstacles[] {
+        { "one page free", [&] (const Write& write) { disk.fillLeaving (4096), write(); } },
+        { "no page free", [&] (const Write& write) { disk.fillLeaving (0), write(); } },
+        { "no file free", [&] (const Write& write) { disk.useUpTheFiles(), write(); } },
+        { "fsync fails", onAThreadWhereFails ({ SYS_fsync }, EIO) },
+        { "close fails", onAThreadWhereFails ({ SYS_close }, EIO) },
+        { "rename fails", onAThreadWhereFails ({ SYS_rename, SYS_renameat, SYS_renameat2 }, ENOSPC) },
+    };
+
+    // Larger than a page, so that the disk can take part of it.
+    const auto history = juce::String::repeatedString ("x", 6'000);
+
+    for (const auto& [name, writeDespite] : obstacles)
+    {
+        SCOPED_TRACE (name);
+        file.deleteFile();
+        reopen();
+        preferences.setValue (PreferenceKeys::analyticsConsentGiven, "false");
+        preferences.setValue (PreferenceKeys::useOpenGL, "false");
+        preferences.setValue ("History", history);
+        test::deliverPendingMessages();
+
+        const auto intact = file.loadFileAsString();
+        std::vector<juce::String> events;
+        const Recorder recorder (events);
+
+        writeDespite ([&] { preferences.setDefaultBoolValue (PreferenceKeys::showTooltips, true); });
+        EXPECT_TRUE (file.loadFileAsString() == intact)
+            << "The file holds " << file.getSize() << " bytes, not " << intact.length();
+        EXPECT_TRUE (preferences.getBoolValue (PreferenceKeys::showTooltips, false));
+
+        disk.makeRoom();
+        preferences.setValue ("Later", "1");
+
+        const auto host = otherHost();
+        EXPECT_EQ (host.getValue (PreferenceKeys::analyticsConsentGiven) + host.getValue (PreferenceKeys::useOpenGL)
+                       + host.getValue (PreferenceKeys::showTooltips) + host.getValue ("Later"),
+                   "falsefalsetrue1");
+        EXPECT_EQ (host.getValue ("History").length(), history.length());
+        EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 2)
+            << "a temporary file is left";
+
+        test::deliverPendingMessages();
+        EXPECT_THAT (events,
+                     ElementsAre ("ShowTooltips: Failed to write / update value: Could not write to PList", "Later=1"));
     }
 }
 

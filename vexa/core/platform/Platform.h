@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 /** All that we ask of the operating system directly. There is one source file for each system, and none of them
     uses JUCE, so that each can be compiled anywhere with nothing but a cross-compiler. Texts are UTF-8.
@@ -33,6 +34,12 @@ struct FileContents
     nothing can take the file's place in between.
 */
 FileContents readRegularFile (const std::string& path, std::size_t maximumSizeInBytes);
+
+/** Puts a file that holds the bytes in the place of the one at the path. They go to a new file beside it first, which
+    takes the old one's place only once all of it has reached the disk. Returns false if any step fails, and then the
+    path is left as it was.
+*/
+bool replaceFile (const std::string& path, std::string_view bytes);
 
 //==============================================================================
 // The machine-wide registry, read-only and in its 64-bit view. Paths begin with "HKEY_LOCAL_MACHINE\".

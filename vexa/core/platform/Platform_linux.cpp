@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 namespace vexa::platform
@@ -39,6 +41,44 @@ bool readToEnd (int handle, std::string& bytes, std::size_t maximumSizeInBytes)
         if (bytes.size() > maximumSizeInBytes)
             return false;
     }
+}
+
+/** False on an error. A write that is cut short goes on with the rest, which then meets the error if there is one. */
+bool writeAll (int handle, std::string_view bytes)
+{
+    while (! bytes.empty())
+    {
+        const auto numWritten = write (handle, bytes.data(), bytes.size());
+
+        if (numWritten < 0 && errno == EINTR)
+            continue;
+
+        if (numWritten <= 0)
+            return false;
+
+        bytes.remove_prefix (static_cast<std::size_t> (numWritten));
+    }
+
+    return true;
+}
+
+/** A new file beside the path, which no other writer in this or another process can be given. */
+int createFileBeside (const std::string& path, std::string& newPath)
+{
+    static std::atomic<unsigned> numCreated { 0 };
+    constexpr int maximumNumAttempts = 100;
+
+    for (int attempt = 0; attempt < maximumNumAttempts; ++attempt)
+    {
+        // One that a process of the same number left behind is passed over.
+        newPath = path + "." + std::to_string (getpid()) + "-" + std::to_string (numCreated++) + ".tmp";
+        const auto handle = open (newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+        if (handle >= 0 || errno != EEXIST)
+            return handle;
+    }
+
+    return -1;
 }
 
 template <typename Value>
@@ -78,6 +118,24 @@ FileContents readRegularFile (const std::string& path, std::size_t maximumSizeIn
 
     close (handle);
     return contents;
+}
+
+bool replaceFile (const std::string& path, std::string_view bytes)
+{
+    std::string newPath;
+    const auto handle = createFileBeside (path, newPath);
+
+    if (handle < 0)
+        return false;
+
+    const auto isWritten = writeAll (handle, bytes) && fsync (handle) == 0;
+
+    // Some file systems only tell of a failed write as the file is closed.
+    if (close (handle) == 0 && isWritten && rename (newPath.c_str(), path.c_str()) == 0)
+        return true;
+
+    unlink (newPath.c_str());
+    return false;
 }
 
 bool registryKeyExists (const std::string&)

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -64,6 +66,47 @@ bool readToEnd (HANDLE handle, std::string& bytes, std::size_t maximumSizeInByte
         if (bytes.size() > maximumSizeInBytes)
             return false;
     }
+}
+
+/** False on an error. A write that is cut short goes on with the rest, which then meets the error if there is one. */
+bool writeAll (HANDLE handle, std::string_view bytes)
+{
+    constexpr std::size_t largestWriteInBytes = 1 << 30;
+
+    while (! bytes.empty())
+    {
+        DWORD numWritten = 0;
+
+        if (! WriteFile (handle, bytes.data(), (DWORD) std::min (bytes.size(), largestWriteInBytes), &numWritten,
+                         nullptr)
+            || numWritten == 0)
+            return false;
+
+        bytes.remove_prefix (numWritten);
+    }
+
+    return true;
+}
+
+/** A new file beside the path, which no other writer in this or another process can be given. */
+HANDLE createFileBeside (const std::wstring& path, std::wstring& newPath)
+{
+    static std::atomic<unsigned> numCreated { 0 };
+    constexpr int maximumNumAttempts = 100;
+
+    for (int attempt = 0; attempt < maximumNumAttempts; ++attempt)
+    {
+        // One that a process of the same number left behind is passed over.
+        newPath =
+            path + L"." + std::to_wstring (GetCurrentProcessId()) + L"-" + std::to_wstring (numCreated++) + L".tmp";
+        const auto handle =
+            CreateFileW (newPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return handle;
+    }
+
+    return INVALID_HANDLE_VALUE;
 }
 
 struct KeyCloser
@@ -128,6 +171,25 @@ FileContents readRegularFile (const std::string& path, std::size_t maximumSizeIn
         contents.bytes.clear();
 
     return contents;
+}
+
+bool replaceFile (const std::string& path, std::string_view bytes)
+{
+    const auto widePath = toUtf16 (path);
+    std::wstring newPath;
+    const auto handle = createFileBeside (widePath, newPath);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+
+    const auto isWritten = writeAll (handle, bytes) && FlushFileBuffers (handle);
+
+    if (CloseHandle (handle) && isWritten
+        && MoveFileExW (newPath.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+
+    DeleteFileW (newPath.c_str());
+    return false;
 }
 
 bool registryKeyExists (const std::string& keyPath)
