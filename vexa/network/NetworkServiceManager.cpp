@@ -93,7 +93,7 @@ void keepCopyOf (const Value& heard, Value& kept)
 std::size_t countedOnceLeadingAll (EntityDescription description)
 {
     for (const auto& [hash, group] : description.groups)
-        description.leaderships.try_emplace (hash, EntityDescription::Leadership { getCurrentTimestamp(), group });
+        description.leaderships.try_emplace (hash, EntityDescription::Leadership { DiscoveryClock::now(), group });
 
     return bytesCountedByPeers (description);
 }
@@ -265,7 +265,7 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
         return;
 
     auto heard = peer;
-    heard.timestamp = getCurrentTimestamp();
+    heard.timestamp = DiscoveryClock::now();
     std::optional<EntityDescription> before;
 
     // Held until the groups that the peer speaks for are taken over, or another thread could forget one in between,
@@ -321,7 +321,7 @@ bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
     if (involvesGroups)
         refreshWithTheSameGroups (known);
 
-    known.timestamp = getCurrentTimestamp();
+    known.timestamp = DiscoveryClock::now();
     return true;
 }
 
@@ -453,7 +453,7 @@ void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)
 void NetworkServiceManager::removeSilentPeers()
 {
     const juce::ScopedLock lock (tablesLock);
-    const auto threshold = getCurrentTimestamp() - longestSilence;
+    const auto threshold = DiscoveryClock::now() - longestSilence;
 
     for (auto entry = knownEntities.begin(); entry != knownEntities.end();)
     {

@@ -2,6 +2,7 @@
 
 #include "vexa/core/ServiceDiscovery.h"
 #include "vexa/network/DescriptionCost.h"
+#include "vexa/network/DiscoveryClock.h"
 #include "vexa/network/DiscoveryEventQueue.h"
 #include "vexa/network/DiscoverySettings.h"
 #include "vexa/network/EntityFilter.h"

@@ -10,7 +10,7 @@ namespace
 /** Any program can time a result or a claim so far ahead that no genuine election could ever follow it. */
 bool isTimedTooFarAhead (Timestamp electionTime)
 {
-    return electionTime > getCurrentTimestamp() + NetworkServiceManager::mostTrustedLead;
+    return electionTime > DiscoveryClock::now() + NetworkServiceManager::mostTrustedLead;
 }
 } // namespace
 
@@ -581,7 +581,7 @@ void NetworkServiceManager::finishDueElections (NetworkServiceDiscovery& running
         const juce::ScopedLock lock (tablesLock);
 
         for (auto next = pendingElections.begin(); next != pendingElections.end();)
-            if (const auto election = next++; election->deadline < getCurrentTimestamp())
+            if (const auto election = next++; election->deadline < DiscoveryClock::now())
                 due.splice (due.end(), pendingElections, election);
     }
 
@@ -602,7 +602,7 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
     if (leader.isMemberOf (election.group))
     {
         const juce::ScopedLock lock (tablesLock);
-        const auto now = getCurrentTimestamp();
+        const auto now = DiscoveryClock::now();
 
         // Of two results the later holds, ours too, but only where a member that we know stands behind it: a later
         // record of any other gives way to what the members claim.

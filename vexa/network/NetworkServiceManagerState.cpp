@@ -218,7 +218,7 @@ void NetworkServiceManager::restoreTables (const State& state,
                                            ReadGroup readGroup)
 {
     const juce::ScopedLock lock (tablesLock);
-    const auto now = getCurrentTimestamp();
+    const auto now = DiscoveryClock::now();
 
     knownEntities.clear();
     knownGroups.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vexa/core/EntityDescription.h"
+#include "vexa/network/DiscoveryClock.h"
 
 #include <optional>
 
@@ -15,7 +16,7 @@ struct PendingElection
 {
     PendingElection (const Group& groupToLead, std::chrono::milliseconds timeout)
         : group (groupToLead),
-          deadline (getCurrentTimestamp() + timeout)
+          deadline (DiscoveryClock::now() + timeout)
     {}
 
     /** Keeps the greatest. */
