@@ -116,6 +116,9 @@ NetworkServiceManager::NetworkServiceManager (EntityDescription& descriptionOfOw
       settings (std::move (settingsToUse)),
       filter (std::move (filterToUse)),
       electionTimeout (IdentityRegistry::getInstance().registerLocalIdentity (ownDescription)),
+      // A leader takes a result in its next batch and claims the group with its next ping, which we take in ours.
+      longestWaitForAClaim (2 * settings.pingIntervalMs
+                            + 2 * ticksPerBatch * NetworkServiceManagerSharedTimer::tickIntervalMs),
       // Spreads the managers' batches over the ticks. JUCE's shared generator would not be safe on this thread.
       tickCounter ((std::uint64_t) juce::Random().nextInt (ticksPerBatch - 1))
 {
@@ -217,6 +220,7 @@ void NetworkServiceManager::tick()
                 processEvent (events.pop(), running);
 
             removeSilentPeers();
+            electWhereTheLeaderDoesNotClaim();
         });
 }
 

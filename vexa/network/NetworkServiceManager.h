@@ -31,7 +31,8 @@ class NetworkServiceDiscovery;
     An election is announced to the group. Members with a greater hash than the elector's offer to lead, and at the
     deadline the elector names the greatest of them, or itself. Of two results the later one holds, unless it is timed
     more than mostTrustedLead ahead of our clock, or names an entity not known to be in the group in place of one that
-    is. Members elect whenever their group's recorded leader is not known to be in it.
+    is. Members elect whenever their group's recorded leader is not known to be in it, or has not claimed it within
+    two pings of being recorded: members read a result at different moments, so one may take what another refuses.
 
     It may be created, used and deleted on any thread but the audio thread, and needs no message loop. While discovery
     runs, the own description is ours: change it only through this class, and read it through getOwnDescription().
@@ -151,6 +152,9 @@ private:
     {
         Hash leader;
         Timestamp electionTime;
+
+        // By the steady clock, to allow the leader to claim the group before we count it as not doing so.
+        std::chrono::steady_clock::time_point recordedAt = std::chrono::steady_clock::now();
     };
 
     /** Whether an entity is in a group as far as we know: ours always, a peer's as the index has it. */
@@ -219,6 +223,8 @@ private:
     void forgetLeadershipsThatWeDoNotClaim();
     void forgetLeadershipsOutsideGroups (Hash leader);
     void startDueElections();
+    void electWhereTheLeaderDoesNotClaim();
+    bool claimsToLead (Hash entity, Hash group) const;
     bool addKnownGroup (const Group&);
     std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);
     bool needsElection (const Group&) const;
@@ -249,6 +255,7 @@ private:
     const DiscoverySettings settings;
     const EntityFilter filter;
     const std::chrono::milliseconds electionTimeout;
+    const std::chrono::milliseconds longestWaitForAClaim;
 
     // The locks are taken in this order, with the discovery object's send lock between the last two.
     juce::ReadWriteLock discoveryLock;

@@ -513,6 +513,45 @@ void NetworkServiceManager::startDueElections()
         startElection (group);
 }
 
+// A member that took a result which its leader refused, or refused one that its leader took, would otherwise follow a
+// leader that follows another for good.
+void NetworkServiceManager::electWhereTheLeaderDoesNotClaim()
+{
+    const juce::ScopedLock lock (tablesLock);
+    const auto recordedLongEnoughAgo = std::chrono::steady_clock::now() - longestWaitForAClaim;
+    std::vector<Group> due;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+
+        for (const auto& [hash, ownGroup] : ownDescription.groups)
+            if (const auto recorded = leadershipTable.find (hash);
+                recorded != leadershipTable.end() && recorded->second.recordedAt < recordedLongEnoughAgo
+                && ! claimsToLead (recorded->second.leader, hash) && ! isElectionPending (hash))
+                if (const auto known = knownGroups.find (hash); known != knownGroups.end())
+                    due.push_back (known->second);
+    }
+
+    for (const auto& group : due)
+        startElection (group);
+}
+
+// As we last heard it, within the group: we always claim what the table says we lead.
+bool NetworkServiceManager::claimsToLead (Hash entity, Hash group) const
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (entity == ownDescription.uuidHash)
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+        return ownDescription.leaderships.contains (group);
+    }
+
+    const auto known = knownEntities.find (entity);
+    return known != knownEntities.end() && known->second.leaderships.contains (group)
+           && findMembership (entity, group) == Membership::member;
+}
+
 bool NetworkServiceManager::needsElection (const Group& group) const
 {
     const auto leader = findLeaderHash (group.uuidHash);
@@ -604,8 +643,8 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
         const juce::ScopedLock lock (tablesLock);
         const auto now = DiscoveryClock::now();
 
-        // Of two results the later holds, ours too, but only where a member that we know stands behind it: a later
-        // record of any other gives way to what the members claim.
+        // Of two results the later holds, ours too, but only where a member that claims it stands behind it: a later
+        // record of any other gives way to what the members claim. A member may have refused it, reading it earlier.
         const auto findLater = [&]
         {
             const auto recorded = leadershipTable.find (election.group.uuidHash);
@@ -614,8 +653,7 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
         };
 
         if (const auto later = findLater();
-            later != leadershipTable.end()
-            && findMembership (later->second.leader, election.group.uuidHash) != Membership::member)
+            later != leadershipTable.end() && ! claimsToLead (later->second.leader, election.group.uuidHash))
             forgetLeader (election.group.uuidHash);
 
         // A peer that claims the later one would not take ours.
