@@ -220,6 +220,7 @@ void NetworkServiceManager::tick()
                 processEvent (events.pop(), running);
 
             removeSilentPeers();
+            retimeOwnClaimsTooFarAhead();
             electWhereTheLeaderDoesNotClaim();
         });
 }

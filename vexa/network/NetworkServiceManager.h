@@ -71,7 +71,8 @@ public:
 
     /** How far ahead of our clock an election result or a claimed leadership may be timed and still be taken. Our
         peers share our clock, so this only allows for the clock being set back a little, while a result timed further
-        ahead, which no genuine election could follow, is not taken.
+        ahead, which no genuine election could follow, is not taken. Where the clock is set back further, a leader
+        claims its groups as elected now, and a restore takes no election time later than now.
     */
     static constexpr auto mostTrustedLead = std::chrono::minutes (1);
 
@@ -224,6 +225,7 @@ private:
     void forgetLeadershipsOutsideGroups (Hash leader);
     void startDueElections();
     void electWhereTheLeaderDoesNotClaim();
+    void retimeOwnClaimsTooFarAhead();
     bool claimsToLead (Hash entity, Hash group) const;
     bool addKnownGroup (const Group&);
     std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);

@@ -536,6 +536,43 @@ void NetworkServiceManager::electWhereTheLeaderDoesNotClaim()
         startElection (group);
 }
 
+// Once the clock is set back, what we claim would be skipped by a newcomer, which would then elect a leader of its own
+// that we and the members who recorded our claim refuse.
+void NetworkServiceManager::retimeOwnClaimsTooFarAhead()
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<Hash> tooFarAhead, retimed;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+
+        for (const auto& [hash, leadership] : ownDescription.leaderships)
+            if (isTimedTooFarAhead (leadership.electionTime))
+                tooFarAhead.push_back (hash);
+    }
+
+    if (tooFarAhead.empty())
+        return;
+
+    const auto now = DiscoveryClock::now();
+
+    {
+        // We may have left a group meanwhile.
+        const juce::ScopedWriteLock writeLock (descriptionLock);
+
+        for (const auto group : tooFarAhead)
+            if (const auto claimed = ownDescription.leaderships.find (group);
+                claimed != ownDescription.leaderships.end())
+            {
+                claimed->second.electionTime = now;
+                retimed.push_back (group);
+            }
+    }
+
+    for (const auto group : retimed)
+        recordLeader (group, { ownDescription.uuidHash, now });
+}
+
 // As we last heard it, within the group: we always claim what the table says we lead.
 bool NetworkServiceManager::claimsToLead (Hash entity, Hash group) const
 {
@@ -620,7 +657,7 @@ void NetworkServiceManager::finishDueElections (NetworkServiceDiscovery& running
         const juce::ScopedLock lock (tablesLock);
 
         for (auto next = pendingElections.begin(); next != pendingElections.end();)
-            if (const auto election = next++; election->deadline < DiscoveryClock::now())
+            if (const auto election = next++; election->deadline < std::chrono::steady_clock::now())
                 due.splice (due.end(), pendingElections, election);
     }
 

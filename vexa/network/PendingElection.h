@@ -1,7 +1,6 @@
 #pragma once
 
 #include "vexa/core/EntityDescription.h"
-#include "vexa/network/DiscoveryClock.h"
 
 #include <optional>
 
@@ -16,7 +15,7 @@ struct PendingElection
 {
     PendingElection (const Group& groupToLead, std::chrono::milliseconds timeout)
         : group (groupToLead),
-          deadline (DiscoveryClock::now() + timeout)
+          deadline (std::chrono::steady_clock::now() + timeout)
     {}
 
     /** Keeps the greatest. */
@@ -27,7 +26,8 @@ struct PendingElection
     }
 
     Group group;
-    Timestamp deadline;
+    // By the steady clock, which no time service sets back.
+    std::chrono::steady_clock::time_point deadline;
     std::optional<std::uint64_t> bestCandidate;
 };
 } // namespace vexa::network

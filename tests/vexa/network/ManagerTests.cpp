@@ -2563,6 +2563,62 @@ TEST (DiscoveryState, GivesWayToLeadersElectedSinceItWasSavedAndNamesTheOneThatS
     }
 }
 
+TEST (DiscoveryState, EndsWithOneLeaderAfterTheClockMovesWhetherSavedAheadOrSetBackWhileRunning)
+{
+    const struct
+    {
+        std::string change;
+        Ticks aheadWhileLed;
+        bool isSavedAndRestored;
+    } cases[] { { "saved 2 h ahead, opened at the true time", 2h, true },
+                { "set back 5 minutes while running", 5min, false },
+                { "set forward 2 h while running", -2h, false } };
+
+    // Greater than the three, less, and between.
+    for (const auto& [change, aheadWhileLed, isSavedAndRestored] : cases)
+        for (const std::uint64_t newcomerHash : { 9, 1, 5 })
+        {
+            const auto trial = change + ", newcomer " + std::to_string (newcomerHash);
+            ClockSetOff clock (aheadWhileLed);
+            Node a1 (describe ("a1", 4)), a2 (describe ("a2", 6)), a3 (describe ("a3", 2));
+            std::vector nodes { &a1, &a2, &a3 };
+            ASSERT_NE (joinAndWaitForLeader (nodes, drums), nullptr) << trial;
+            ASSERT_TRUE (settlesOn ([&] { return haveOneLeaderThatAloneClaims (nodes, drums); }, 10s)) << trial;
+
+            if (isSavedAndRestored)
+            {
+                std::vector<std::pair<EntityDescription, proto::state::ServiceDiscoveryV2>> saved;
+
+                for (auto* node : nodes)
+                    saved.emplace_back (node->manager.getOwnDescription(), node->manager.getState());
+
+                for (auto* node : nodes)
+                    node->manager.stopBeaconAndDiscovery();
+
+                clock.moveBy (-aheadWhileLed);
+
+                // As the plug-in opens a project: the saved description, then the tables.
+                for (std::size_t index = 0; index < nodes.size(); ++index)
+                {
+                    nodes[index]->description = saved[index].first;
+                    nodes[index]->manager.restoreState (saved[index].second);
+                    nodes[index]->manager.startBeaconAndDiscovery();
+                }
+            }
+            else
+            {
+                clock.moveBy (-aheadWhileLed);
+            }
+
+            Node newcomer (describe ("newcomer", newcomerHash));
+            newcomer->joinGroup (drums);
+            nodes.push_back (&newcomer);
+
+            EXPECT_TRUE (settlesOn ([&] { return haveOneLeaderThatAloneClaims (nodes, drums); }, 15s))
+                << trial << ": " << describeLeaders (nodes, drums);
+        }
+}
+
 TEST (DiscoveryState, RestoresLeadershipsOnlyOfItsGroupsAndOnlyAsManyGroupsAsPeersTakeIn)
 {
     constexpr int numNotOurs = 864, numLarge = 8;
