@@ -93,7 +93,7 @@ void keepCopyOf (const Value& heard, Value& kept)
 std::size_t countedOnceLeadingAll (EntityDescription description)
 {
     for (const auto& [hash, group] : description.groups)
-        description.leaderships.try_emplace (hash, EntityDescription::Leadership { getCurrentTimestamp(), group });
+        description.leaderships.try_emplace (hash, EntityDescription::Leadership { DiscoveryClock::now(), group });
 
     return bytesCountedByPeers (description);
 }
@@ -116,6 +116,9 @@ NetworkServiceManager::NetworkServiceManager (EntityDescription& descriptionOfOw
       settings (std::move (settingsToUse)),
       filter (std::move (filterToUse)),
       electionTimeout (IdentityRegistry::getInstance().registerLocalIdentity (ownDescription)),
+      // A leader takes a result in its next batch and claims the group with its next ping, which we take in ours.
+      longestWaitForAClaim (2 * settings.pingIntervalMs
+                            + 2 * ticksPerBatch * NetworkServiceManagerSharedTimer::tickIntervalMs),
       // Spreads the managers' batches over the ticks. JUCE's shared generator would not be safe on this thread.
       tickCounter ((std::uint64_t) juce::Random().nextInt (ticksPerBatch - 1))
 {
@@ -217,6 +220,8 @@ void NetworkServiceManager::tick()
                 processEvent (events.pop(), running);
 
             removeSilentPeers();
+            retimeOwnClaimsTooFarAhead();
+            electWhereTheLeaderDoesNotClaim();
         });
 }
 
@@ -265,7 +270,7 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
         return;
 
     auto heard = peer;
-    heard.timestamp = getCurrentTimestamp();
+    heard.timestamp = DiscoveryClock::now();
     std::optional<EntityDescription> before;
 
     // Held until the groups that the peer speaks for are taken over, or another thread could forget one in between,
@@ -321,7 +326,7 @@ bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
     if (involvesGroups)
         refreshWithTheSameGroups (known);
 
-    known.timestamp = getCurrentTimestamp();
+    known.timestamp = DiscoveryClock::now();
     return true;
 }
 
@@ -453,7 +458,7 @@ void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)
 void NetworkServiceManager::removeSilentPeers()
 {
     const juce::ScopedLock lock (tablesLock);
-    const auto threshold = getCurrentTimestamp() - longestSilence;
+    const auto threshold = DiscoveryClock::now() - longestSilence;
 
     for (auto entry = knownEntities.begin(); entry != knownEntities.end();)
     {

@@ -2,6 +2,7 @@
 
 #include "vexa/core/ServiceDiscovery.h"
 #include "vexa/network/DescriptionCost.h"
+#include "vexa/network/DiscoveryClock.h"
 #include "vexa/network/DiscoveryEventQueue.h"
 #include "vexa/network/DiscoverySettings.h"
 #include "vexa/network/EntityFilter.h"
@@ -30,7 +31,8 @@ class NetworkServiceDiscovery;
     An election is announced to the group. Members with a greater hash than the elector's offer to lead, and at the
     deadline the elector names the greatest of them, or itself. Of two results the later one holds, unless it is timed
     more than mostTrustedLead ahead of our clock, or names an entity not known to be in the group in place of one that
-    is. Members elect whenever their group's recorded leader is not known to be in it.
+    is. Members elect whenever their group's recorded leader is not known to be in it, or has not claimed it within
+    two pings of being recorded: members read a result at different moments, so one may take what another refuses.
 
     It may be created, used and deleted on any thread but the audio thread, and needs no message loop. While discovery
     runs, the own description is ours: change it only through this class, and read it through getOwnDescription().
@@ -69,7 +71,8 @@ public:
 
     /** How far ahead of our clock an election result or a claimed leadership may be timed and still be taken. Our
         peers share our clock, so this only allows for the clock being set back a little, while a result timed further
-        ahead, which no genuine election could follow, is not taken.
+        ahead, which no genuine election could follow, is not taken. Where the clock is set back further, a leader
+        claims its groups as elected now, and a restore takes no election time later than now.
     */
     static constexpr auto mostTrustedLead = std::chrono::minutes (1);
 
@@ -150,6 +153,9 @@ private:
     {
         Hash leader;
         Timestamp electionTime;
+
+        // By the steady clock, to allow the leader to claim the group before we count it as not doing so.
+        std::chrono::steady_clock::time_point recordedAt = std::chrono::steady_clock::now();
     };
 
     /** Whether an entity is in a group as far as we know: ours always, a peer's as the index has it. */
@@ -218,6 +224,9 @@ private:
     void forgetLeadershipsThatWeDoNotClaim();
     void forgetLeadershipsOutsideGroups (Hash leader);
     void startDueElections();
+    void electWhereTheLeaderDoesNotClaim();
+    void retimeOwnClaimsTooFarAhead();
+    bool claimsToLead (Hash entity, Hash group) const;
     bool addKnownGroup (const Group&);
     std::map<Hash, Group>::iterator forgetGroup (std::map<Hash, Group>::iterator known);
     bool needsElection (const Group&) const;
@@ -248,6 +257,7 @@ private:
     const DiscoverySettings settings;
     const EntityFilter filter;
     const std::chrono::milliseconds electionTimeout;
+    const std::chrono::milliseconds longestWaitForAClaim;
 
     // The locks are taken in this order, with the discovery object's send lock between the last two.
     juce::ReadWriteLock discoveryLock;

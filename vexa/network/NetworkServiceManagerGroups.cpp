@@ -10,7 +10,7 @@ namespace
 /** Any program can time a result or a claim so far ahead that no genuine election could ever follow it. */
 bool isTimedTooFarAhead (Timestamp electionTime)
 {
-    return electionTime > getCurrentTimestamp() + NetworkServiceManager::mostTrustedLead;
+    return electionTime > DiscoveryClock::now() + NetworkServiceManager::mostTrustedLead;
 }
 } // namespace
 
@@ -513,6 +513,82 @@ void NetworkServiceManager::startDueElections()
         startElection (group);
 }
 
+// A member that took a result which its leader refused, or refused one that its leader took, would otherwise follow a
+// leader that follows another for good.
+void NetworkServiceManager::electWhereTheLeaderDoesNotClaim()
+{
+    const juce::ScopedLock lock (tablesLock);
+    const auto recordedLongEnoughAgo = std::chrono::steady_clock::now() - longestWaitForAClaim;
+    std::vector<Group> due;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+
+        for (const auto& [hash, ownGroup] : ownDescription.groups)
+            if (const auto recorded = leadershipTable.find (hash);
+                recorded != leadershipTable.end() && recorded->second.recordedAt < recordedLongEnoughAgo
+                && ! claimsToLead (recorded->second.leader, hash) && ! isElectionPending (hash))
+                if (const auto known = knownGroups.find (hash); known != knownGroups.end())
+                    due.push_back (known->second);
+    }
+
+    for (const auto& group : due)
+        startElection (group);
+}
+
+// Once the clock is set back, what we claim would be skipped by a newcomer, which would then elect a leader of its own
+// that we and the members who recorded our claim refuse.
+void NetworkServiceManager::retimeOwnClaimsTooFarAhead()
+{
+    const juce::ScopedLock lock (tablesLock);
+    std::vector<Hash> tooFarAhead, retimed;
+
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+
+        for (const auto& [hash, leadership] : ownDescription.leaderships)
+            if (isTimedTooFarAhead (leadership.electionTime))
+                tooFarAhead.push_back (hash);
+    }
+
+    if (tooFarAhead.empty())
+        return;
+
+    const auto now = DiscoveryClock::now();
+
+    {
+        // We may have left a group meanwhile.
+        const juce::ScopedWriteLock writeLock (descriptionLock);
+
+        for (const auto group : tooFarAhead)
+            if (const auto claimed = ownDescription.leaderships.find (group);
+                claimed != ownDescription.leaderships.end())
+            {
+                claimed->second.electionTime = now;
+                retimed.push_back (group);
+            }
+    }
+
+    for (const auto group : retimed)
+        recordLeader (group, { ownDescription.uuidHash, now });
+}
+
+// As we last heard it, within the group: we always claim what the table says we lead.
+bool NetworkServiceManager::claimsToLead (Hash entity, Hash group) const
+{
+    const juce::ScopedLock lock (tablesLock);
+
+    if (entity == ownDescription.uuidHash)
+    {
+        const juce::ScopedReadLock readLock (descriptionLock);
+        return ownDescription.leaderships.contains (group);
+    }
+
+    const auto known = knownEntities.find (entity);
+    return known != knownEntities.end() && known->second.leaderships.contains (group)
+           && findMembership (entity, group) == Membership::member;
+}
+
 bool NetworkServiceManager::needsElection (const Group& group) const
 {
     const auto leader = findLeaderHash (group.uuidHash);
@@ -581,7 +657,7 @@ void NetworkServiceManager::finishDueElections (NetworkServiceDiscovery& running
         const juce::ScopedLock lock (tablesLock);
 
         for (auto next = pendingElections.begin(); next != pendingElections.end();)
-            if (const auto election = next++; election->deadline < getCurrentTimestamp())
+            if (const auto election = next++; election->deadline < std::chrono::steady_clock::now())
                 due.splice (due.end(), pendingElections, election);
     }
 
@@ -602,10 +678,10 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
     if (leader.isMemberOf (election.group))
     {
         const juce::ScopedLock lock (tablesLock);
-        const auto now = getCurrentTimestamp();
+        const auto now = DiscoveryClock::now();
 
-        // Of two results the later holds, ours too, but only where a member that we know stands behind it: a later
-        // record of any other gives way to what the members claim.
+        // Of two results the later holds, ours too, but only where a member that claims it stands behind it: a later
+        // record of any other gives way to what the members claim. A member may have refused it, reading it earlier.
         const auto findLater = [&]
         {
             const auto recorded = leadershipTable.find (election.group.uuidHash);
@@ -614,8 +690,7 @@ void NetworkServiceManager::finishElection (const PendingElection& election, Net
         };
 
         if (const auto later = findLater();
-            later != leadershipTable.end()
-            && findMembership (later->second.leader, election.group.uuidHash) != Membership::member)
+            later != leadershipTable.end() && ! claimsToLead (later->second.leader, election.group.uuidHash))
             forgetLeader (election.group.uuidHash);
 
         // A peer that claims the later one would not take ours.

@@ -218,7 +218,7 @@ void NetworkServiceManager::restoreTables (const State& state,
                                            ReadGroup readGroup)
 {
     const juce::ScopedLock lock (tablesLock);
-    const auto now = getCurrentTimestamp();
+    const auto now = DiscoveryClock::now();
 
     knownEntities.clear();
     knownGroups.clear();
@@ -262,13 +262,16 @@ void NetworkServiceManager::restoreTables (const State& state,
 }
 
 // The state keeps no election times but those that the leaders claimed in their descriptions. Without one, we take
-// the lead again only after an election, and a peer counts as elected before any result that is heard.
+// the lead again only after an election, and a peer counts as elected before any result that is heard. A state saved
+// while the clock ran ahead holds times that a newcomer would not trust, and so none is later than now.
 std::optional<Timestamp> NetworkServiceManager::findRestoredElectionTime (Hash leader, Hash group) const
 {
-    const auto claimedBy = [group] (const EntityDescription& description) -> std::optional<Timestamp>
+    const auto claimedBy =
+        [group, now = DiscoveryClock::now()] (const EntityDescription& description) -> std::optional<Timestamp>
     {
         const auto claimed = description.leaderships.find (group);
-        return claimed != description.leaderships.end() ? std::optional (claimed->second.electionTime) : std::nullopt;
+        return claimed != description.leaderships.end() ? std::optional (std::min (claimed->second.electionTime, now))
+                                                        : std::nullopt;
     };
 
     if (leader == ownDescription.uuidHash)

@@ -15,7 +15,7 @@ struct PendingElection
 {
     PendingElection (const Group& groupToLead, std::chrono::milliseconds timeout)
         : group (groupToLead),
-          deadline (getCurrentTimestamp() + timeout)
+          deadline (std::chrono::steady_clock::now() + timeout)
     {}
 
     /** Keeps the greatest. */
@@ -26,7 +26,8 @@ struct PendingElection
     }
 
     Group group;
-    Timestamp deadline;
+    // By the steady clock, which no time service sets back.
+    std::chrono::steady_clock::time_point deadline;
     std::optional<std::uint64_t> bestCandidate;
 };
 } // namespace vexa::network

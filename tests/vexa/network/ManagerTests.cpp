@@ -115,6 +115,64 @@ Node* joinAndWaitForLeader (const std::vector<Node*>& nodes, const Group& group)
     return waitForLeader (nodes, group);
 }
 
+/** Whether the nodes all name one of them as the group's leader, and that one alone claims the group. */
+bool haveOneLeaderThatAloneClaims (const std::vector<Node*>& nodes, const Group& group)
+{
+    const auto named = nodes.front()->leaderOf (group);
+
+    return std::ranges::all_of (
+               nodes,
+               [&] (Node* node)
+               {
+                   const auto claims = node->manager.getOwnDescription().leaderships.contains (group.uuidHash);
+                   return node->leaderOf (group) == named && claims == (node->description.uuid == named);
+               })
+           && std::ranges::count (nodes, named, [] (Node* node) { return node->description.uuid; }) == 1;
+}
+
+/** What each node names as the group's leader, and whether it claims the group. */
+std::string describeLeaders (const std::vector<Node*>& nodes, const Group& group)
+{
+    std::ostringstream text;
+
+    for (auto* node : nodes)
+        text << node->description.uuid << " names " << node->leaderOf (group)
+             << (node->manager.getOwnDescription().leaderships.contains (group.uuidHash) ? " and claims it; " : "; ");
+
+    return text.str();
+}
+
+/** Waits until the condition has held for a second without a break, a settled state as against a passing one. */
+bool settlesOn (const std::function<bool()>& condition, std::chrono::milliseconds deadline)
+{
+    std::optional<std::chrono::steady_clock::time_point> heldSince;
+
+    return waitUntil (
+        [&]
+        {
+            const auto now = std::chrono::steady_clock::now();
+
+            if (! condition())
+                heldSince.reset();
+            else if (! heldSince.has_value())
+                heldSince = now;
+
+            return heldSince.has_value() && now - *heldSince >= 1s;
+        },
+        deadline);
+}
+
+/** Sets the clock that the managers read off from the machine's, as a time service would, until it goes. */
+struct ClockSetOff
+{
+    explicit ClockSetOff (Ticks offsetFromMachine) : offset (offsetFromMachine) { DiscoveryClock::setOffset (offset); }
+    ~ClockSetOff() { DiscoveryClock::setOffset (Ticks (0)); }
+
+    void moveBy (Ticks shift) { DiscoveryClock::setOffset (offset += shift); }
+
+    Ticks offset;
+};
+
 /** Two nodes that have joined one group, once they agree on which of them leads (leader is null if they never do). */
 struct LedPair
 {
@@ -2209,6 +2267,83 @@ TEST (Groups, KeepOneLeaderOfTheirOwnWhateverForgedResultsAndClaimsSay)
     }
 }
 
+TEST (Groups, EndWithOneLeaderThatClaimsEachGroupWhateverResultsTimedAtTheEdgeOfTheTrustedLeadSay)
+{
+    constexpr int numGroups = 20;
+    constexpr auto spread = 100ms;
+    const auto numRuns = juce::SystemStats::getEnvironmentVariable ("EDGE_RESULT_RUNS", "2").getIntValue();
+    const auto groups = emptyGroups (5'000, numGroups);
+
+    for (const bool namesAForgedMember : { false, true })
+        for (int run = 0; run < numRuns; ++run)
+        {
+            Node a (describe ("a", 1)), b (describe ("b", 2));
+            const std::vector members { &a, &b };
+            const auto isSettled = [&]
+            {
+                return std::ranges::all_of (groups, [&] (const auto& group)
+                                            { return haveOneLeaderThatAloneClaims (members, group); });
+            };
+
+            // Each leads half of the groups, so that whichever of them reads a beacon later leads some.
+            const auto firstIn = [&] (int index) -> Node& { return index % 2 == 0 ? a : b; };
+
+            for (int index = 0; index < numGroups; ++index)
+                firstIn (index)->joinGroup (groups[(size_t) index]);
+
+            ASSERT_TRUE (waitUntil (
+                [&]
+                {
+                    for (int index = 0; index < numGroups; ++index)
+                        if (! firstIn (index)->getOwnDescription().leaderships.contains (
+                                groups[(size_t) index].uuidHash))
+                            return false;
+
+                    return true;
+                }));
+
+            for (int index = 0; index < numGroups; ++index)
+                (index % 2 == 0 ? b : a)->joinGroup (groups[(size_t) index]);
+
+            ASSERT_TRUE (settlesOn (isSettled, 10s));
+
+            // A member that pings and claims nothing, or the member that does not lead.
+            auto forgedMember = describe ("forged member", 4);
+
+            for (const auto& group : groups)
+                forgedMember = memberOf (group, forgedMember);
+
+            Peer forger (describe ("forger", 3)), pinger (forgedMember);
+
+            if (namesAForgedMember)
+            {
+                pinger->startThread();
+                ASSERT_TRUE (waitUntil ([&] { return b->getGroupMembers (groups.back()).size() == 3; }));
+            }
+
+            // All at once, timed over the span within which the two read them.
+            const auto sent = DiscoveryClock::now();
+
+            for (int index = 0; index < numGroups; ++index)
+                forger->sendLeader (groups[(size_t) index],
+                                    namesAForgedMember ? forgedMember : (index % 2 == 0 ? b : a).description,
+                                    sent + NetworkServiceManager::mostTrustedLead + spread * index / numGroups);
+
+            ASSERT_TRUE (pingAndWaitUntilHeard (forger, members));
+            EXPECT_TRUE (settlesOn (isSettled, 10s)) << [&]
+            {
+                std::string text = namesAForgedMember ? "naming a forged member, run " : "naming a member, run ";
+                text += std::to_string (run) + "\n";
+
+                for (const auto& group : groups)
+                    if (! haveOneLeaderThatAloneClaims (members, group))
+                        text += std::to_string (group.uuidHash) + ": " + describeLeaders (members, group) + "\n";
+
+                return text;
+            }();
+        }
+}
+
 TEST (Groups, ElectForNoGroupThatTheyAreNotInWhateverForgedByesAndLeavesSay)
 {
     constexpr int numGroups = 82, cyclesPerSecond = 100;
@@ -2426,6 +2561,62 @@ TEST (DiscoveryState, GivesWayToLeadersElectedSinceItWasSavedAndNamesTheOneThatS
         node->startBeaconAndDiscovery();
         EXPECT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "saver"; }));
     }
+}
+
+TEST (DiscoveryState, EndsWithOneLeaderAfterTheClockMovesWhetherSavedAheadOrSetBackWhileRunning)
+{
+    const struct
+    {
+        std::string change;
+        Ticks aheadWhileLed;
+        bool isSavedAndRestored;
+    } cases[] { { "saved 2 h ahead, opened at the true time", 2h, true },
+                { "set back 5 minutes while running", 5min, false },
+                { "set forward 2 h while running", -2h, false } };
+
+    // Greater than the three, less, and between.
+    for (const auto& [change, aheadWhileLed, isSavedAndRestored] : cases)
+        for (const std::uint64_t newcomerHash : { 9, 1, 5 })
+        {
+            const auto trial = change + ", newcomer " + std::to_string (newcomerHash);
+            ClockSetOff clock (aheadWhileLed);
+            Node a1 (describe ("a1", 4)), a2 (describe ("a2", 6)), a3 (describe ("a3", 2));
+            std::vector nodes { &a1, &a2, &a3 };
+            ASSERT_NE (joinAndWaitForLeader (nodes, drums), nullptr) << trial;
+            ASSERT_TRUE (settlesOn ([&] { return haveOneLeaderThatAloneClaims (nodes, drums); }, 10s)) << trial;
+
+            if (isSavedAndRestored)
+            {
+                std::vector<std::pair<EntityDescription, proto::state::ServiceDiscoveryV2>> saved;
+
+                for (auto* node : nodes)
+                    saved.emplace_back (node->manager.getOwnDescription(), node->manager.getState());
+
+                for (auto* node : nodes)
+                    node->manager.stopBeaconAndDiscovery();
+
+                clock.moveBy (-aheadWhileLed);
+
+                // As the plug-in opens a project: the saved description, then the tables.
+                for (std::size_t index = 0; index < nodes.size(); ++index)
+                {
+                    nodes[index]->description = saved[index].first;
+                    nodes[index]->manager.restoreState (saved[index].second);
+                    nodes[index]->manager.startBeaconAndDiscovery();
+                }
+            }
+            else
+            {
+                clock.moveBy (-aheadWhileLed);
+            }
+
+            Node newcomer (describe ("newcomer", newcomerHash));
+            newcomer->joinGroup (drums);
+            nodes.push_back (&newcomer);
+
+            EXPECT_TRUE (settlesOn ([&] { return haveOneLeaderThatAloneClaims (nodes, drums); }, 15s))
+                << trial << ": " << describeLeaders (nodes, drums);
+        }
 }
 
 TEST (DiscoveryState, RestoresLeadershipsOnlyOfItsGroupsAndOnlyAsManyGroupsAsPeersTakeIn)

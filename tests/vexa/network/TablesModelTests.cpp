@@ -262,7 +262,7 @@ private:
 
             auto due = manager.pendingElections.begin();
             std::advance (due, (long) (chance() % manager.pendingElections.size()));
-            due->deadline = getCurrentTimestamp() - std::chrono::seconds (1);
+            due->deadline = std::chrono::steady_clock::now() - std::chrono::seconds (1);
         }
 
         manager.finishDueElections (running);
