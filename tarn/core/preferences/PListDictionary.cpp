@@ -132,6 +132,10 @@ bool PreferencesManager::PListDictionary::write()
     juce::MemoryOutputStream text;
     root->writeTo (text, format);
 
+    // Characters are written as references, which can make a file that loaded too large to load again.
+    if (text.getDataSize() > maximumFileSizeInBytes)
+        return false;
+
     if (! vexa::platform::replaceFile (plistFile.getFullPathName().toStdString(),
                                        { static_cast<const char*> (text.getData()), text.getDataSize() }))
         return false;

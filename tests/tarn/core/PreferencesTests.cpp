@@ -299,6 +299,33 @@ TEST_F (Preferences, KeepTheirFileWholeWhenAWriteIsCutShortOrFailsAtAnyStep)
     }
 }
 
+TEST_F (Preferences, NeverReplaceTheirFileWithOneTooLargeForTheNextLoadToRead)
+{
+    // Each of these takes 4 bytes in a file that another writer kept in UTF-8, and 9 as the character reference that
+    // we write, so a file that loads can grow past what a load reads.
+    const juce::String laugh (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80"));
+    const auto history = juce::String::repeatedString (laugh, 40'000);
+    overwrite (file, ("<dict><key>AnalyticsConsentGiven</key><string>false</string><key>History</key><string>" + history
+                      + "</string></dict>")
+                         .toStdString());
+    reopen();
+    ASSERT_EQ (preferences.getValue ("History").length(), history.length());
+
+    std::vector<juce::String> events;
+    const Recorder recorder (events);
+    preferences.setValue ("Later", "1");
+
+    const auto host = otherHost();
+    EXPECT_EQ (host.getValue (PreferenceKeys::analyticsConsentGiven), "false")
+        << "The file holds " << file.getSize() << " bytes";
+    EXPECT_EQ (host.getValue ("History").length(), history.length());
+
+    test::deliverPendingMessages();
+
+    if (host.getValue ("Later") != "1")
+        EXPECT_THAT (events, ElementsAre ("Later: Failed to write / update value: Could not write to PList"));
+}
+
 TEST_F (Preferences, TreatAnythingButAFileAsUnreadableAndNeverWaitOnIt)
 {
     using namespace std::chrono_literals;
