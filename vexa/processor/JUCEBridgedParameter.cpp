@@ -155,7 +155,15 @@ template <ParameterType T>
 void JUCEBridgedParameter<T>::parameterValueChanged (std::string_view, const ParameterValue& value)
 {
     if (const EchoGuard guard (*this); ! guard.isEcho())
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+        {
+            lastReportedOffMessageThread = std::get<T> (value);
+            hasReportedOffMessageThread = true;
+        }
+
         sendValueChangedMessageToListeners (toPosition (value));
+    }
 }
 
 template <ParameterType T>
@@ -163,6 +171,43 @@ void JUCEBridgedParameter<T>::decouple()
 {
     if (auto* instance = boundInstance.exchange (nullptr))
         instance->removeListener (this);
+}
+
+template <ParameterType T>
+void JUCEBridgedParameter<T>::restoreStarted()
+{
+    mayBeOverwritten = hasReportedOffMessageThread.exchange (false);
+    heldBackValue = lastReportedOffMessageThread.load();
+}
+
+template <ParameterType T>
+void JUCEBridgedParameter<T>::restoreFinished()
+{
+    // What the restore reported itself carries the restored value, and takes nothing back.
+    hasReportedOffMessageThread = false;
+
+    if (const auto* instance = boundInstance.load(); instance != nullptr && mayBeOverwritten.exchange (false))
+    {
+        restoredValue = instance->get();
+        isRestoredValuePending = true;
+    }
+}
+
+template <ParameterType T>
+void JUCEBridgedParameter<T>::reportRestoredValue() noexcept
+{
+    auto* instance = boundInstance.load();
+
+    if (instance == nullptr || ! isRestoredValuePending.exchange (false))
+        return;
+
+    const auto restored = restoredValue.load(), now = instance->get();
+
+    // A host that was told what was held back while it restored may have set it since, as if it came from itself.
+    if (now != restored && now == heldBackValue.load())
+        runWithoutThrowing ([&] { instance->setValue (restored); });
+    else
+        runWithoutThrowing ([&] { sendValueChangedMessageToListeners (toPosition (now)); });
 }
 
 template <ParameterType T>
