@@ -155,15 +155,20 @@ template <ParameterType T>
 void JUCEBridgedParameter<T>::parameterValueChanged (std::string_view, const ParameterValue& value)
 {
     if (const EchoGuard guard (*this); ! guard.isEcho())
-    {
-        if (! juce::MessageManager::existsAndIsCurrentThread())
-        {
-            lastReportedOffMessageThread = std::get<T> (value);
-            hasReportedOffMessageThread = true;
-        }
+        report (std::get<T> (value));
+}
 
-        sendValueChangedMessageToListeners (toPosition (value));
+template <ParameterType T>
+void JUCEBridgedParameter<T>::report (T value)
+{
+    // What is reported while a restore runs never reaches the host, which drops it, and so is never held back.
+    if (! isRestoring && ! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        lastReportedOffMessageThread = value;
+        hasReportedOffMessageThread = true;
     }
+
+    sendValueChangedMessageToListeners (toPosition (value));
 }
 
 template <ParameterType T>
@@ -176,15 +181,24 @@ void JUCEBridgedParameter<T>::decouple()
 template <ParameterType T>
 void JUCEBridgedParameter<T>::restoreStarted()
 {
-    mayBeOverwritten = hasReportedOffMessageThread.exchange (false);
-    heldBackValue = lastReportedOffMessageThread.load();
+    isRestoring = true;
+
+    // What an earlier restore has not yet reported again is still held back.
+    if (hasReportedOffMessageThread.exchange (false))
+    {
+        heldBackValue = lastReportedOffMessageThread.load();
+        mayBeOverwritten = true;
+    }
+    else
+    {
+        mayBeOverwritten = isRestoredValuePending.load();
+    }
 }
 
 template <ParameterType T>
 void JUCEBridgedParameter<T>::restoreFinished()
 {
-    // What the restore reported itself carries the restored value, and takes nothing back.
-    hasReportedOffMessageThread = false;
+    isRestoring = false;
 
     if (const auto* instance = boundInstance.load(); instance != nullptr && mayBeOverwritten.exchange (false))
     {
@@ -207,7 +221,7 @@ void JUCEBridgedParameter<T>::reportRestoredValue() noexcept
     if (now != restored && now == heldBackValue.load())
         runWithoutThrowing ([&] { instance->setValue (restored); });
     else
-        runWithoutThrowing ([&] { sendValueChangedMessageToListeners (toPosition (now)); });
+        runWithoutThrowing ([&] { report (now); });
 }
 
 template <ParameterType T>

@@ -111,8 +111,10 @@ private:
     const juce::NormalisableRange<float> normalisableRange;
     std::atomic<ParameterInstance<T>*> boundInstance;
 
+    void report (T value);
+
     // The last value reported off the message thread, which a host may hear of only after a restore.
-    std::atomic<bool> hasReportedOffMessageThread { false };
+    std::atomic<bool> isRestoring { false }, hasReportedOffMessageThread { false };
     std::atomic<T> lastReportedOffMessageThread {};
 
     std::atomic<bool> mayBeOverwritten { false }, isRestoredValuePending { false };

@@ -1,6 +1,6 @@
 // A host that restores a state in the moments after a learning pass has ended: an undo, a preset or an A/B compare.
 
-#include "tests/host/EachFormat.h"
+#include "tests/host/EditorWindow.h"
 #include "tests/host/Playback.h"
 #include "tests/support/MessageLoop.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
@@ -18,16 +18,18 @@ constexpr std::array delaysAfterThePass { 0ms, 10ms, 20ms, 30ms, 40ms, 50ms, 60m
 // Long enough for what a block held back to reach the host, and for the block after that.
 constexpr int blocksToSettle = 4;
 
+// Until an editor opens, a plug-in's message thread on Linux is one of its own, and a host's thread is like any other.
 enum class Restorer
 {
     messageThread,
+    messageThreadWithTheEditorOpen,
     messageThreadBesideAudio,
     otherThreadBesideAudio
 };
 
 std::ostream& operator<< (std::ostream& stream, Restorer restorer)
 {
-    return stream << std::array { "OnTheMessageThread", "BesideAudio",
+    return stream << std::array { "OnTheMessageThread", "WithTheEditorOpen", "BesideAudio",
                                   "OnAnotherThreadBesideAudio" }[(size_t) restorer];
 }
 
@@ -63,11 +65,12 @@ struct State
     const char* name;
     juce::MemoryBlock bytes;
     Shown shown;
+    bool isLearned;
 };
 
-State savedBy (const char* name, Plugin& plugin)
+State savedBy (const char* name, Plugin& plugin, bool isLearned)
 {
-    return { name, plugin.save(), shownBy (plugin) };
+    return { name, plugin.save(), shownBy (plugin), isLearned };
 }
 
 /** Unlearned at Mireling 100 with the other defaults, and learned from a voice at Mireling 80. */
@@ -80,7 +83,7 @@ std::vector<State> statesToRestore (Format format)
     EXPECT_TRUE (learned.learn (voice (10 * 48'000, 48'000.0)));
     learned.setText (parameter::ducking, "80");
 
-    return { savedBy ("unlearned", unlearned), savedBy ("learned at 80", learned) };
+    return { savedBy ("unlearned", unlearned, false), savedBy ("learned at 80", learned, true) };
 }
 
 /** Plays a first pass over noise, which learns other values than either state holds, as fast as it can, and returns
@@ -105,6 +108,14 @@ void playAFirstPass (Plugin& plugin, const juce::MemoryBlock& fresh)
 
         plugin.process (block);
     }
+}
+
+/** Plays a few blocks on an audio thread of their own, as a host does, while the messages run. */
+void playOn (Plugin& plugin)
+{
+    const auto nothing = silence (2, plugin.getSetup().blockSize * blocksToSettle);
+    auto played = std::async (std::launch::async, [&] { plugin.render (nothing, nothing); });
+    ASSERT_TRUE (test::waitUntil ([&] { return played.wait_for (0s) == std::future_status::ready; }));
 }
 
 /** Restores while audio and messages run as a DAW's would, and returns once the audio has gone on for a while. */
@@ -141,9 +152,7 @@ void restoreWithoutAudio (Plugin& plugin, const juce::MemoryBlock& state, std::c
 {
     test::runMessageLoopFor (delay);
     plugin.restore (state);
-
-    const auto nothing = silence (2, plugin.getSetup().blockSize * blocksToSettle);
-    plugin.render (nothing, nothing);
+    playOn (plugin);
 }
 
 using RestoreAfterAPass = testing::TestWithParam<std::tuple<Format, Restorer>>;
@@ -152,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P (Built,
                           RestoreAfterAPass,
                           testing::Combine (testing::Values (Format::vst3, Format::vst2),
                                             testing::Values (Restorer::messageThread,
+                                                             Restorer::messageThreadWithTheEditorOpen,
                                                              Restorer::messageThreadBesideAudio,
                                                              Restorer::otherThreadBesideAudio)),
                           [] (const auto& info)
@@ -169,15 +179,24 @@ TEST_P (RestoreAfterAPass, LeavesTheHostTheTextsAndTheNextSaveWithTheStatesValue
 
     Plugin plugin (format);
     plugin.prepare();
+    std::optional<EditorWindow> editor;
+
+    if (restorer == Restorer::messageThreadWithTheEditorOpen)
+        editor.emplace (plugin);
+
     int numTrials = 0, numFailures = 0;
 
     for (const auto& state : states)
     {
+        // An open editor holds the depth of an unlearned instance at 0, and so moves it once the restore is done.
+        if (editor && ! state.isLearned)
+            continue;
+
         for (const auto delay : delaysAfterThePass)
         {
             playAFirstPass (plugin, fresh);
 
-            if (restorer == Restorer::messageThread)
+            if (restorer == Restorer::messageThread || restorer == Restorer::messageThreadWithTheEditorOpen)
                 restoreWithoutAudio (plugin, state.bytes, delay);
             else
                 restoreBesideAudio (plugin, state.bytes, delay, restorer == Restorer::otherThreadBesideAudio);
@@ -191,5 +210,58 @@ TEST_P (RestoreAfterAPass, LeavesTheHostTheTextsAndTheNextSaveWithTheStatesValue
     }
 
     std::cout << numFailures << " of " << numTrials << " restores ended elsewhere\n";
+}
+using RestoresAfterAPass = testing::TestWithParam<std::tuple<Format, bool>>;
+
+INSTANTIATE_TEST_SUITE_P (Built,
+                          RestoresAfterAPass,
+                          testing::Combine (testing::Values (Format::vst3, Format::vst2), testing::Bool()),
+                          [] (const auto& info)
+                          {
+                              std::ostringstream name;
+                              name << std::get<0> (info.param)
+                                   << (std::get<1> (info.param) ? "_WithTheEditorOpen" : "");
+                              return name.str();
+                          });
+
+// An A/B compare in a host that has stopped playing: what the first restore had to take back must not be put back
+// over the second, which here holds the very values that the pass set.
+TEST_P (RestoresAfterAPass, EndAtTheLaterOfTwoThatComeBeforeTheNextBlock)
+{
+    const auto [format, isEditorOpen] = GetParam();
+    const auto fresh = Plugin (format).save();
+    const auto states = statesToRestore (format);
+    const auto& first = states.front();
+
+    Plugin plugin (format);
+    plugin.prepare();
+    std::optional<EditorWindow> editor;
+
+    if (isEditorOpen)
+        editor.emplace (plugin);
+
+    const auto passed = [&]
+    {
+        playAFirstPass (plugin, fresh);
+        test::runMessageLoopFor (200ms);
+        playOn (plugin);
+        test::deliverPendingMessages();
+        auto p = savedBy ("as the pass left it", plugin, true);
+        std::cout << "passed: " << p.shown << "\nfirst: " << first.shown << "\n";
+        return p;
+    }();
+
+    for (const auto delay : { 0ms, 50ms, 100ms })
+    {
+        playAFirstPass (plugin, fresh);
+        test::runMessageLoopFor (delay);
+        std::cout << "after pass: " << shownBy (plugin) << "\n";
+        plugin.restore (first.bytes);
+        restoreWithoutAudio (plugin, passed.bytes, 0ms);
+
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), passed.shown)
+            << first.name << " and then " << passed.name << ", " << delay.count() << " ms after the pass";
+    }
 }
 } // namespace
