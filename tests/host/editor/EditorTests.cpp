@@ -1,6 +1,7 @@
 // The built plug-in's editor, operated through the X server and judged by what is on the screen.
 
 #include "tests/host/EditorWindow.h"
+#include "tests/host/Playback.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/Pictures.h"
 
@@ -80,45 +81,6 @@ double hertzOf (const Plugin& plugin, const juce::String& name)
 {
     return 20.0 * std::pow (1000.0, plugin.getValue (name));
 }
-
-/** An audio thread that loops two stereo signals, at no more than the pace of real time. */
-class Playback
-{
-public:
-    Playback (
-        Plugin& plugin, Audio main, Audio sidechain, std::function<void()> beforeEachBlock = [] {})
-        : thread (
-            [&plugin,
-             main = std::move (main),
-             sidechain = std::move (sidechain),
-             beforeEachBlock = std::move (beforeEachBlock)] (const std::stop_token& stop)
-            {
-                const auto blockSize = plugin.getSetup().blockSize;
-                Audio block (4, blockSize);
-
-                for (int position = 0; ! stop.stop_requested(); position += blockSize)
-                {
-                    const auto due = std::chrono::steady_clock::now() + 1.0s * blockSize / sampleRate;
-
-                    for (int channel = 0; channel < block.getNumChannels(); ++channel)
-                    {
-                        const auto& source = channel < 2 ? main : sidechain;
-
-                        for (int i = 0; i < blockSize; ++i)
-                            block.setSample (channel, i,
-                                             source.getSample (channel % 2, (position + i) % source.getNumSamples()));
-                    }
-
-                    beforeEachBlock();
-                    plugin.process (block);
-                    std::this_thread::sleep_until (due);
-                }
-            })
-    {}
-
-private:
-    std::jthread thread;
-};
 
 /** What the plug-in tells the host about one parameter: '(' and ')' for a gesture, and 'v' for a value. */
 struct Automation final : juce::AudioProcessorParameter::Listener

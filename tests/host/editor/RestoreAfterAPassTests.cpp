@@ -1,0 +1,267 @@
+// A host that restores a state in the moments after a learning pass has ended: an undo, a preset or an A/B compare.
+
+#include "tests/host/EditorWindow.h"
+#include "tests/host/Playback.h"
+#include "tests/support/MessageLoop.h"
+#include "vexa/proto/vexa_PluginState.pb.h"
+
+#include <future>
+
+namespace
+{
+using namespace host;
+using namespace std::chrono_literals;
+
+// The learning thread looks for work every 100 ms, so a pass's values are set up to that long after its end.
+constexpr std::array delaysAfterThePass { 0ms, 10ms, 20ms, 30ms, 40ms, 50ms, 60ms, 70ms, 80ms, 90ms, 100ms };
+
+// Long enough for what a block held back to reach the host, and for the block after that.
+constexpr int blocksToSettle = 4;
+
+// Until an editor opens, a plug-in's message thread on Linux is one of its own, and a host's thread is like any other.
+enum class Restorer
+{
+    messageThread,
+    messageThreadWithTheEditorOpen,
+    messageThreadBesideAudio,
+    otherThreadBesideAudio
+};
+
+std::ostream& operator<< (std::ostream& stream, Restorer restorer)
+{
+    return stream << std::array { "OnTheMessageThread", "WithTheEditorOpen", "BesideAudio",
+                                  "OnAnotherThreadBesideAudio" }[(size_t) restorer];
+}
+
+/** What the host shows of an instance, and what the instance saves of its parameters. */
+struct Shown
+{
+    std::map<std::string, std::string> texts;
+    std::string savedParameters;
+
+    bool operator== (const Shown&) const = default;
+
+    friend std::ostream& operator<< (std::ostream& stream, const Shown& shown)
+    {
+        for (const auto& [name, text] : shown.texts)
+            stream << name << " = " << text << ", ";
+
+        return stream << "saved " << shown.savedParameters;
+    }
+};
+
+/** The texts first: reading them hands the VST3 controller what the host still held for it. */
+Shown shownBy (const Plugin& plugin)
+{
+    auto texts = plugin.getAllTexts();
+    const auto chunk = plugin.saveChunk();
+    vexa::proto::state::PluginState state;
+    EXPECT_TRUE (state.ParseFromArray (chunk.getData(), (int) chunk.getSize()));
+    return { std::move (texts), state.parameter_values().ShortDebugString() };
+}
+
+struct State
+{
+    const char* name;
+    juce::MemoryBlock bytes;
+    Shown shown;
+    bool isLearned;
+};
+
+State savedBy (const char* name, Plugin& plugin, bool isLearned)
+{
+    return { name, plugin.save(), shownBy (plugin), isLearned };
+}
+
+/** Unlearned at Mireling 100 with the other defaults, and learned from a voice at Mireling 80. */
+std::vector<State> statesToRestore (Format format)
+{
+    Plugin unlearned (format), learned (format);
+    unlearned.setText (parameter::ducking, "100");
+
+    learned.prepare();
+    EXPECT_TRUE (learned.learn (voice (10 * 48'000, 48'000.0)));
+    learned.setText (parameter::ducking, "80");
+
+    return { savedBy ("unlearned", unlearned, false), savedBy ("learned at 80", learned, true) };
+}
+
+/** Plays a first pass over noise, which learns other values than either state holds, as fast as it can, and returns
+    after the block that ends it. */
+void playAFirstPass (Plugin& plugin, const juce::MemoryBlock& fresh)
+{
+    plugin.restore (fresh);
+    plugin.setText (parameter::ducking, "0");
+    plugin.setText (parameter::learning, "On");
+
+    const auto lesson = noise (2, 8 * 48'000, 0.25f, 3);
+    const auto& setup = plugin.getSetup();
+    Audio block (4, setup.blockSize);
+
+    for (int start = 0; plugin.getText (parameter::learning) == "On"; start += setup.blockSize)
+    {
+        ASSERT_LT (start, lesson.getNumSamples());
+        block.clear();
+
+        for (int channel = 2; channel < 4; ++channel)
+            block.copyFrom (channel, 0, lesson, channel - 2, start, setup.blockSize);
+
+        plugin.process (block);
+    }
+}
+
+/** Plays a few blocks on an audio thread of their own, as a host does, while the messages run. */
+void playOn (Plugin& plugin)
+{
+    const auto nothing = silence (2, plugin.getSetup().blockSize * blocksToSettle);
+    auto played = std::async (std::launch::async, [&] { plugin.render (nothing, nothing); });
+    ASSERT_TRUE (test::waitUntil ([&] { return played.wait_for (0s) == std::future_status::ready; }));
+}
+
+/** Restores while audio and messages run as a DAW's would, and returns once the audio has gone on for a while. */
+void restoreBesideAudio (Plugin& plugin,
+                         const juce::MemoryBlock& state,
+                         std::chrono::milliseconds delay,
+                         bool onOtherThread)
+{
+    std::atomic<int> blocksPlayed { 0 };
+    const auto passEnded = std::chrono::steady_clock::now();
+    const auto nothing = silence (2, plugin.getSetup().blockSize);
+    const Playback playback (plugin, nothing, nothing, [&] { ++blocksPlayed; });
+
+    test::runMessageLoopFor (
+        std::chrono::duration_cast<std::chrono::milliseconds> (passEnded + delay - std::chrono::steady_clock::now()));
+
+    if (onOtherThread)
+    {
+        // The message loop goes on, since a VST3 host takes its lock to restore.
+        auto restored = std::async (std::launch::async, [&] { plugin.restore (state); });
+        ASSERT_TRUE (test::waitUntil ([&] { return restored.wait_for (0s) == std::future_status::ready; }));
+    }
+    else
+    {
+        plugin.restore (state);
+    }
+
+    const auto blocksAtRestore = blocksPlayed.load();
+    ASSERT_TRUE (test::waitUntil ([&] { return blocksPlayed >= blocksAtRestore + blocksToSettle; }));
+}
+
+/** Restores with the messages running, as a host does that stopped playing when the pass ended, and then plays on. */
+void restoreWithoutAudio (Plugin& plugin, const juce::MemoryBlock& state, std::chrono::milliseconds delay)
+{
+    test::runMessageLoopFor (delay);
+    plugin.restore (state);
+    playOn (plugin);
+}
+
+using RestoreAfterAPass = testing::TestWithParam<std::tuple<Format, Restorer>>;
+
+INSTANTIATE_TEST_SUITE_P (Built,
+                          RestoreAfterAPass,
+                          testing::Combine (testing::Values (Format::vst3, Format::vst2),
+                                            testing::Values (Restorer::messageThread,
+                                                             Restorer::messageThreadWithTheEditorOpen,
+                                                             Restorer::messageThreadBesideAudio,
+                                                             Restorer::otherThreadBesideAudio)),
+                          [] (const auto& info)
+                          {
+                              std::ostringstream name;
+                              name << std::get<0> (info.param) << "_" << std::get<1> (info.param);
+                              return name.str();
+                          });
+
+TEST_P (RestoreAfterAPass, LeavesTheHostTheTextsAndTheNextSaveWithTheStatesValues)
+{
+    const auto [format, restorer] = GetParam();
+    const auto fresh = Plugin (format).save();
+    const auto states = statesToRestore (format);
+
+    Plugin plugin (format);
+    plugin.prepare();
+    std::optional<EditorWindow> editor;
+
+    if (restorer == Restorer::messageThreadWithTheEditorOpen)
+        editor.emplace (plugin);
+
+    int numTrials = 0, numFailures = 0;
+
+    for (const auto& state : states)
+    {
+        // An open editor holds the depth of an unlearned instance at 0, and so moves it once the restore is done.
+        if (editor && ! state.isLearned)
+            continue;
+
+        for (const auto delay : delaysAfterThePass)
+        {
+            playAFirstPass (plugin, fresh);
+
+            if (restorer == Restorer::messageThread || restorer == Restorer::messageThreadWithTheEditorOpen)
+                restoreWithoutAudio (plugin, state.bytes, delay);
+            else
+                restoreBesideAudio (plugin, state.bytes, delay, restorer == Restorer::otherThreadBesideAudio);
+
+            test::deliverPendingMessages();
+            const auto shown = shownBy (plugin);
+            ++numTrials;
+            numFailures += shown == state.shown ? 0 : 1;
+            EXPECT_EQ (shown, state.shown) << state.name << ", " << delay.count() << " ms after the pass";
+        }
+    }
+
+    std::cout << numFailures << " of " << numTrials << " restores ended elsewhere\n";
+}
+using RestoresAfterAPass = testing::TestWithParam<std::tuple<Format, bool>>;
+
+INSTANTIATE_TEST_SUITE_P (Built,
+                          RestoresAfterAPass,
+                          testing::Combine (testing::Values (Format::vst3, Format::vst2), testing::Bool()),
+                          [] (const auto& info)
+                          {
+                              std::ostringstream name;
+                              name << std::get<0> (info.param)
+                                   << (std::get<1> (info.param) ? "_WithTheEditorOpen" : "");
+                              return name.str();
+                          });
+
+// An A/B compare in a host that has stopped playing: what the first restore had to take back must not be put back
+// over the second, which here holds the very values that the pass set.
+TEST_P (RestoresAfterAPass, EndAtTheLaterOfTwoThatComeBeforeTheNextBlock)
+{
+    const auto [format, isEditorOpen] = GetParam();
+    const auto fresh = Plugin (format).save();
+    const auto states = statesToRestore (format);
+    const auto& first = states.front();
+
+    Plugin plugin (format);
+    plugin.prepare();
+    std::optional<EditorWindow> editor;
+
+    if (isEditorOpen)
+        editor.emplace (plugin);
+
+    const auto passed = [&]
+    {
+        playAFirstPass (plugin, fresh);
+        test::runMessageLoopFor (200ms);
+        playOn (plugin);
+        test::deliverPendingMessages();
+        auto p = savedBy ("as the pass left it", plugin, true);
+        std::cout << "passed: " << p.shown << "\nfirst: " << first.shown << "\n";
+        return p;
+    }();
+
+    for (const auto delay : { 0ms, 50ms, 100ms })
+    {
+        playAFirstPass (plugin, fresh);
+        test::runMessageLoopFor (delay);
+        std::cout << "after pass: " << shownBy (plugin) << "\n";
+        plugin.restore (first.bytes);
+        restoreWithoutAudio (plugin, passed.bytes, 0ms);
+
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), passed.shown)
+            << first.name << " and then " << passed.name << ", " << delay.count() << " ms after the pass";
+    }
+}
+} // namespace
