@@ -263,16 +263,13 @@ TEST_P (RestoresAfterAPass, EndAtTheLaterOfTwoThatComeBeforeTheNextBlock)
         test::runMessageLoopFor (200ms);
         playOn (plugin);
         test::deliverPendingMessages();
-        auto p = savedBy ("as the pass left it", plugin, true);
-        std::cout << "passed: " << p.shown << "\nfirst: " << first.shown << "\n";
-        return p;
+        return savedBy ("as the pass left it", plugin, true);
     }();
 
     for (const auto delay : { 0ms, 50ms, 100ms })
     {
         playAFirstPass (plugin, fresh);
         test::runMessageLoopFor (delay);
-        std::cout << "after pass: " << shownBy (plugin) << "\n";
         plugin.restore (first.bytes);
         restoreWithoutAudio (plugin, passed.bytes, 0ms);
 
