@@ -44,13 +44,16 @@ add_juce_library(juce juce_audio_processors)
 target_link_libraries(juce PUBLIC juce_base)
 
 # add_mended_header(library source name [wrong right]...): an interface library that puts a corrected copy of an
-# installed header on the include path, under a name of our choice.
+# installed header or source on the include path, under a name of our choice. The copy is in the library's folder.
 function(add_mended_header library source name)
     file(READ "${source}" text)
-    while(ARGN)
-        list(POP_FRONT ARGN wrong right)
-        string(REPLACE "${wrong}" "${right}" text "${text}")
-    endwhile()
+
+    # By index, since a list would split a correction at its semicolons.
+    math(EXPR last "${ARGC} - 1")
+    foreach(index RANGE 3 ${last} 2)
+        math(EXPR next "${index} + 1")
+        string(REPLACE "${ARGV${index}}" "${ARGV${next}}" text "${text}")
+    endforeach()
 
     set(folder "${PROJECT_BINARY_DIR}/${library}")
     file(GENERATE OUTPUT "${folder}/${name}" CONTENT "${text}")
@@ -72,3 +75,27 @@ endforeach()
 set(header juce_audio_processors/format_types/juce_VST3Common.h)
 add_mended_header(vst3_headers "${JUCE_MODULES_DIR}/${header}" ${header}
                   "const auto mapping = map[busIndex]" "const auto& mapping = map[busIndex]")
+
+# JUCE's VST3 client holds back what the plug-in reports off the message thread until the end of the next block, and
+# then tells the host of it as the plug-in's own change, even after a restore that came in between, which it takes
+# back. The copy sends nothing from a block while a state is being set, and forgets what it held back once it is set,
+# while it still drops what is reported meanwhile.
+set(client juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
+set(setStateBegins "    void setStateInformation (const void* data, int sizeAsInt)\n    {\n")
+set(setStateEnds "pluginInstance->setStateInformation (data, static_cast<int> (size));\n    }")
+set(blockEnds "if (auto* changes = data.outputParameterChanges)\n")
+
+file(READ "${JUCE_MODULES_DIR}/${client}" text)
+foreach(wrong IN ITEMS setStateBegins setStateEnds blockEnds)
+    string(FIND "${text}" "${${wrong}}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "JUCE's VST3 client has changed: see whether it still holds back changes across a restore")
+    endif()
+endforeach()
+
+add_mended_header(vst3_client "${JUCE_MODULES_DIR}/${client}" ${client}
+    "${setStateBegins}" "    std::atomic<bool> isSettingState { false };\n\n${setStateBegins}        isSettingState = true;\n"
+    "${setStateEnds}" "pluginInstance->setStateInformation (data, static_cast<int> (size));\n
+        comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {});\n        isSettingState = false;\n    }"
+    "${blockEnds}" "if (auto* changes = data.outputParameterChanges; changes != nullptr && ! isSettingState)\n")
+set(VST3_CLIENT_SOURCE "${PROJECT_BINARY_DIR}/vst3_client/${client}")

@@ -137,16 +137,6 @@ void AudioProcessorWrapperBase::reportNonAutomatableChange()
     updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
-void AudioProcessorWrapperBase::forEachRestorableParameter (void (RestorableParameter::*step)())
-{
-    if (wrapperType != wrapperType_VST3)
-        return;
-
-    for (auto* parameter : getParameters())
-        if (auto* restorable = dynamic_cast<RestorableParameter*> (parameter))
-            (restorable->*step)();
-}
-
 void AudioProcessorWrapperBase::decoupleParameters()
 {
     for (auto* parameter : getParameters())
@@ -215,10 +205,6 @@ void AudioProcessorWrapperBase::releaseResources()
 
 void AudioProcessorWrapperBase::processBlockInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
-    // JUCE's VST3 client sends what is reported now with the end of this block, after what it held back.
-    if (hasRestoredSinceLastBlock.exchange (false))
-        forEachRestorableParameter (&RestorableParameter::reportRestoredValue);
-
     if (! isPreparedFor (buffer))
         return;
 

@@ -26,8 +26,6 @@
 
 namespace vexa
 {
-class RestorableParameter;
-
 /** What a host talks to, in every format: buses, parameters, audio, the saved state and the editor.
 
     The host may create, prepare, save, restore and delete it on any thread, as long as it doesn't prepare it while it
@@ -132,9 +130,6 @@ private:
 
     void reportNonAutomatableChange();
 
-    /** Only in VST3, whose client tells the host late of what changes off the message thread. */
-    void forEachRestorableParameter (void (RestorableParameter::*step)());
-
     void processBlockInternal (juce::AudioBuffer<float>& buffer) noexcept;
     bool isPreparedFor (const juce::AudioBuffer<float>& buffer) const noexcept;
 
@@ -151,8 +146,6 @@ private:
 
     // Keeps a restore from replacing the entity's description while a save or a new editor reads it.
     std::mutex descriptionMutex;
-
-    std::atomic<bool> hasRestoredSinceLastBlock { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorWrapperBase)
 };

@@ -3,7 +3,6 @@
 #include "vexa/core/Product.h"
 #include "vexa/network/IdentityRegistry.h"
 #include "vexa/processor/HostBoundary.h"
-#include "vexa/processor/JUCEBridgedParameter.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
 
 #include <iostream>
@@ -115,11 +114,8 @@ void AudioProcessorWrapperBase::restorePluginState (const proto::state::PluginSt
     runWithoutThrowing ([&] { readControllerState (StateTreeAccessor (state.processor_state()), savedVersion); });
 
     parameterIdRegistry.restoreListeners.forEach ([] (auto* listener) { listener->parameterRestoreStarted(); });
-    forEachRestorableParameter (&RestorableParameter::restoreStarted);
     runWithoutThrowing ([&] { parameters.setAllParameterValues (state.parameter_values()); });
-    forEachRestorableParameter (&RestorableParameter::restoreFinished);
     parameterIdRegistry.restoreListeners.forEach ([] (auto* listener) { listener->parameterRestoreFinished(); });
-    hasRestoredSinceLastBlock = true;
 
     setRestoringState (false);
 

@@ -155,20 +155,7 @@ template <ParameterType T>
 void JUCEBridgedParameter<T>::parameterValueChanged (std::string_view, const ParameterValue& value)
 {
     if (const EchoGuard guard (*this); ! guard.isEcho())
-        report (std::get<T> (value));
-}
-
-template <ParameterType T>
-void JUCEBridgedParameter<T>::report (T value)
-{
-    // What is reported while a restore runs never reaches the host, which drops it, and so is never held back.
-    if (! isRestoring && ! juce::MessageManager::existsAndIsCurrentThread())
-    {
-        lastReportedOffMessageThread = value;
-        hasReportedOffMessageThread = true;
-    }
-
-    sendValueChangedMessageToListeners (toPosition (value));
+        sendValueChangedMessageToListeners (toPosition (value));
 }
 
 template <ParameterType T>
@@ -176,52 +163,6 @@ void JUCEBridgedParameter<T>::decouple()
 {
     if (auto* instance = boundInstance.exchange (nullptr))
         instance->removeListener (this);
-}
-
-template <ParameterType T>
-void JUCEBridgedParameter<T>::restoreStarted()
-{
-    isRestoring = true;
-
-    // What an earlier restore has not yet reported again is still held back.
-    if (hasReportedOffMessageThread.exchange (false))
-    {
-        heldBackValue = lastReportedOffMessageThread.load();
-        mayBeOverwritten = true;
-    }
-    else
-    {
-        mayBeOverwritten = isRestoredValuePending.load();
-    }
-}
-
-template <ParameterType T>
-void JUCEBridgedParameter<T>::restoreFinished()
-{
-    isRestoring = false;
-
-    if (const auto* instance = boundInstance.load(); instance != nullptr && mayBeOverwritten.exchange (false))
-    {
-        restoredValue = instance->get();
-        isRestoredValuePending = true;
-    }
-}
-
-template <ParameterType T>
-void JUCEBridgedParameter<T>::reportRestoredValue() noexcept
-{
-    auto* instance = boundInstance.load();
-
-    if (instance == nullptr || ! isRestoredValuePending.exchange (false))
-        return;
-
-    const auto restored = restoredValue.load(), now = instance->get();
-
-    // A host that was told what was held back while it restored may have set it since, as if it came from itself.
-    if (now != restored && now == heldBackValue.load())
-        runWithoutThrowing ([&] { instance->setValue (restored); });
-    else
-        runWithoutThrowing ([&] { report (now); });
 }
 
 template <ParameterType T>

@@ -20,29 +20,6 @@ protected:
     ~CoupledParameter() = default;
 };
 
-/** A host parameter that has the last word after a restore, in a format that tells the host of some changes late.
-
-    JUCE's VST3 client holds back what a parameter reports off the message thread until the end of the next block,
-    and then tells the host of it as a change that the plug-in made, even when the host has restored a state since.
-    So the wrapper brackets each restore, and has the parameter report its value again with the next block, in the
-    place of whatever was held back.
-*/
-class RestorableParameter
-{
-public:
-    /** The restoring thread, just before it sets the value. */
-    virtual void restoreStarted() = 0;
-
-    /** The restoring thread, once it has set the value. */
-    virtual void restoreFinished() = 0;
-
-    /** Audio thread, in the first block after a restore. Does nothing unless a report may have been held back. */
-    virtual void reportRestoredValue() noexcept = 0;
-
-protected:
-    ~RestorableParameter() = default;
-};
-
 class ParameterWithSpecAndProcessorId
 {
 public:
@@ -63,7 +40,6 @@ template <ParameterType T>
 class JUCEBridgedParameter final : public juce::AudioProcessorParameter,
                                    public ParameterListener,
                                    public CoupledParameter,
-                                   public RestorableParameter,
                                    public ParameterWithSpecAndProcessorId
 {
 public:
@@ -96,10 +72,6 @@ public:
 
     void decouple() override;
 
-    void restoreStarted() override;
-    void restoreFinished() override;
-    void reportRestoredValue() noexcept override;
-
     int getProcessorId() const override { return getParameterIndex(); }
     std::string_view getParameterId() const override { return spec.id; }
 
@@ -110,14 +82,5 @@ private:
     const ParameterSpecConstants<T>& spec;
     const juce::NormalisableRange<float> normalisableRange;
     std::atomic<ParameterInstance<T>*> boundInstance;
-
-    void report (T value);
-
-    // The last value reported off the message thread, which a host may hear of only after a restore.
-    std::atomic<bool> isRestoring { false }, hasReportedOffMessageThread { false };
-    std::atomic<T> lastReportedOffMessageThread {};
-
-    std::atomic<bool> mayBeOverwritten { false }, isRestoredValuePending { false };
-    std::atomic<T> heldBackValue {}, restoredValue {};
 };
 } // namespace vexa
