@@ -563,6 +563,25 @@ TEST (NetworkServiceManager, ExpiresALeaderThatFallsSilentAsTheClockIsSetBackAft
     }
 }
 
+TEST (NetworkServiceManager, KeepsAPeerHeardJustBeforeTheClockIsSetForward)
+{
+    for (const Ticks setForward : { Ticks (61s), Ticks (2h) })
+    {
+        ClockSetOff clock (Ticks (0));
+        Node node (describe ("node", 1));
+        Peer heard (describe ("heard", 2)), other (describe ("other", 3));
+        heard->sendPing();
+        ASSERT_TRUE (node.log.waitFor ("added heard"));
+
+        clock.moveBy (setForward);
+
+        // The second mark is taken in a later batch than the first, which has looked for silent peers by then.
+        ASSERT_TRUE (pingAndWaitUntilHeard (other, { &node }));
+        ASSERT_TRUE (pingAndWaitUntilHeard (other, { &node }));
+        EXPECT_THAT (names (node->getKnownEntities()), ElementsAre ("heard", "other")) << setForward.count();
+    }
+}
+
 TEST (NetworkServiceManager, ForgetsAGroupWithItsLastMember)
 {
     Node node (describe ("node", 1));
