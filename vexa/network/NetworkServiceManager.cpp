@@ -280,11 +280,13 @@ void NetworkServiceManager::addOrRefreshEntity (const EntityDescription& peer)
     if (const auto known = knownEntities.find (heard.uuidHash); known != knownEntities.end())
     {
         before = std::exchange (known->second, heard);
+        lastHeard[heard.uuidHash] = std::chrono::steady_clock::now();
         reindexPeer (heard, before->groups);
     }
     else if (knownEntities.size() < maxKnownPeers)
     {
         knownEntities.emplace (heard.uuidHash, heard);
+        lastHeard[heard.uuidHash] = std::chrono::steady_clock::now();
         reindexPeer (heard, {});
     }
     else
@@ -327,6 +329,7 @@ bool NetworkServiceManager::refreshIfUneventful (const EntityDescription& peer)
         refreshWithTheSameGroups (known);
 
     known.timestamp = DiscoveryClock::now();
+    lastHeard[known.uuidHash] = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -458,11 +461,11 @@ void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)
 void NetworkServiceManager::removeSilentPeers()
 {
     const juce::ScopedLock lock (tablesLock);
-    const auto threshold = DiscoveryClock::now() - longestSilence;
+    const auto threshold = std::chrono::steady_clock::now() - longestSilence;
 
     for (auto entry = knownEntities.begin(); entry != knownEntities.end();)
     {
-        if (entry->second.timestamp >= threshold)
+        if (const auto heard = lastHeard.find (entry->first); heard != lastHeard.end() && heard->second >= threshold)
         {
             ++entry;
             continue;
@@ -477,6 +480,7 @@ void NetworkServiceManager::removeSilentPeers()
 // instance in the host pays for it on the one shared thread. The groups of ours that it led elect anew.
 EntityDescription NetworkServiceManager::forgetPeer (std::map<Hash, EntityDescription>::iterator known)
 {
+    lastHeard.erase (known->first);
     auto departed = std::move (knownEntities.extract (known).mapped());
     unindexPeer (departed);
     return departed;

@@ -272,6 +272,9 @@ private:
     // All under tablesLock. The listeners are too, because they make queries: a lock of their own would deadlock.
     juce::Array<Listener*> listeners;
     std::map<Hash, EntityDescription> knownEntities;
+    // Beside knownEntities, entry for entry: when each peer was last heard, by the steady clock. Its timestamp is the
+    // wall clock's, which a time service may set back, keeping a silent peer for as long, or forward, forgetting all.
+    std::map<Hash, std::chrono::steady_clock::time_point> lastHeard;
     std::map<Hash, Group> knownGroups;
     std::multimap<Hash, Hash> groupIndex; // group to member
     bool isIndexBuilt = false;            // from the tables, so that a peer's entries can be changed in it alone

@@ -219,8 +219,10 @@ void NetworkServiceManager::restoreTables (const State& state,
 {
     const juce::ScopedLock lock (tablesLock);
     const auto now = DiscoveryClock::now();
+    const auto heardAt = std::chrono::steady_clock::now();
 
     knownEntities.clear();
+    lastHeard.clear();
     knownGroups.clear();
     groupIndex.clear();
     leadershipTable.clear();
@@ -235,8 +237,9 @@ void NetworkServiceManager::restoreTables (const State& state,
         peer.timestamp = now;
         entityHashes[message.identity().uuid_hash()] = peer.uuidHash;
 
-        if (peer != ownDescription && knownEntities.size() < maxKnownPeers)
-            knownEntities.try_emplace (peer.uuidHash, peer);
+        if (peer != ownDescription && knownEntities.size() < maxKnownPeers
+            && knownEntities.try_emplace (peer.uuidHash, peer).second)
+            lastHeard[peer.uuidHash] = heardAt;
     }
 
     for (const auto& message : state.known_groups())

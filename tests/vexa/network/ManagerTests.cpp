@@ -541,6 +541,47 @@ TEST (NetworkServiceManager, ExpiresASilentLeaderAndTakesItsPlace)
     EXPECT_THAT (names (node->getKnownEntities()), ElementsAre ("pinger"));
 }
 
+TEST (NetworkServiceManager, ExpiresALeaderThatFallsSilentAsTheClockIsSetBackAfterTheUsualSilence)
+{
+    for (const Ticks setBack : { Ticks (5min), Ticks (2h) })
+    {
+        ClockSetOff clock (Ticks (0));
+        Node node (describe ("node", 1));
+        Peer silent (memberOf (drums, describe ("silent", 3), Ticks (1)));
+        silent->sendPing();
+        ASSERT_TRUE (node.log.waitFor ("added silent"));
+        node->joinGroup (drums);
+        ASSERT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "silent"; }));
+
+        // Its last ping was heard by the clock before the time service set it back.
+        const auto lastHeard = std::chrono::steady_clock::now();
+        clock.moveBy (-setBack);
+
+        EXPECT_TRUE (node.log.waitFor ("removed silent")) << setBack.count();
+        EXPECT_LT (std::chrono::steady_clock::now() - lastHeard, 15s) << setBack.count();
+        EXPECT_TRUE (node.log.waitFor ("node leads drums")) << setBack.count();
+    }
+}
+
+TEST (NetworkServiceManager, KeepsAPeerHeardJustBeforeTheClockIsSetForward)
+{
+    for (const Ticks setForward : { Ticks (61s), Ticks (2h) })
+    {
+        ClockSetOff clock (Ticks (0));
+        Node node (describe ("node", 1));
+        Peer heard (describe ("heard", 2)), other (describe ("other", 3));
+        heard->sendPing();
+        ASSERT_TRUE (node.log.waitFor ("added heard"));
+
+        clock.moveBy (setForward);
+
+        // The second mark is taken in a later batch than the first, which has looked for silent peers by then.
+        ASSERT_TRUE (pingAndWaitUntilHeard (other, { &node }));
+        ASSERT_TRUE (pingAndWaitUntilHeard (other, { &node }));
+        EXPECT_THAT (names (node->getKnownEntities()), ElementsAre ("heard", "other")) << setForward.count();
+    }
+}
+
 TEST (NetworkServiceManager, ForgetsAGroupWithItsLastMember)
 {
     Node node (describe ("node", 1));

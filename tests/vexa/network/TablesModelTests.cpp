@@ -4,6 +4,7 @@
 
 #include <barrier>
 #include <random>
+#include <ranges>
 #include <thread>
 
 namespace vexa::network
@@ -246,7 +247,7 @@ private:
 
             auto silent = manager.knownEntities.begin();
             std::advance (silent, (long) (chance() % manager.knownEntities.size()));
-            silent->second.timestamp -= std::chrono::seconds (4);
+            manager.lastHeard.at (silent->first) -= std::chrono::seconds (4);
         }
 
         manager.removeSilentPeers();
@@ -300,6 +301,7 @@ private:
         const juce::ScopedLock lock (manager.tablesLock);
 
         checkTheIndexByLeader (seen);
+        checkTheTimesHeard (seen);
         checkWhatWeLead (seen);
 
         // A restored index keeps what the saved state left unexplained until it is first rebuilt.
@@ -351,6 +353,12 @@ private:
 
         if (expected != manager.groupsByLeader)
             ++seen["leaders indexed otherwise than recorded"];
+    }
+
+    void checkTheTimesHeard (Differences& seen) const
+    {
+        if (! std::ranges::equal (std::views::keys (manager.knownEntities), std::views::keys (manager.lastHeard)))
+            ++seen["a time heard kept otherwise than for each known peer"];
     }
 
     void checkWhatWeLead (Differences& seen) const
