@@ -79,23 +79,57 @@ add_mended_header(vst3_headers "${JUCE_MODULES_DIR}/${header}" ${header}
 # JUCE's VST3 client holds back what the plug-in reports off the message thread until the end of the next block, and
 # then tells the host of it as the plug-in's own change, even after a restore that came in between, which it takes
 # back. The copy sends nothing from a block while a state is being set, and forgets what it held back once it is set,
-# while it still drops what is reported meanwhile.
+# while it still drops what is reported meanwhile. A host may still be passing on what a block sent just before, so
+# the copy then tells it of every restored value with the next block, which it hears after that.
 set(client juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
 set(setStateBegins "    void setStateInformation (const void* data, int sizeAsInt)\n    {\n")
 set(setStateEnds "pluginInstance->setStateInformation (data, static_cast<int> (size));\n    }")
 set(blockEnds "if (auto* changes = data.outputParameterChanges)\n")
+set(changeSent "Steinberg::int32 queueIndex = 0;\n")
 
 file(READ "${JUCE_MODULES_DIR}/${client}" text)
-foreach(wrong IN ITEMS setStateBegins setStateEnds blockEnds)
+foreach(wrong IN ITEMS setStateBegins setStateEnds blockEnds changeSent)
     string(FIND "${text}" "${${wrong}}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "JUCE's VST3 client has changed: see whether it still holds back changes across a restore")
     endif()
 endforeach()
 
+set(members "    std::atomic<bool> isSettingState { false }, isResendingRestoredValues { false };
+    std::atomic<uint32> lastChangeSentAt { 0 };
+    static constexpr uint32 longestWayToTheHostMs = 500;
+
+    // What the host changed in this call since the restore is its own, and goes back to it as it is.
+    void keepTheHostsChanges (Vst::IParameterChanges& changes)
+    {
+        for (Steinberg::int32 index = 0; index < changes.getParameterCount(); ++index)
+            if (auto* queue = changes.getParameterData (index))
+                if (auto* param = comPluginInstance->getParamForVSTParamID (queue->getParameterId()))
+                    comPluginInstance->setParameterValue (param->getParameterIndex(), param->getValue());
+    }
+
+")
+set(settled "pluginInstance->setStateInformation (data, static_cast<int> (size));
+
+        comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {});
+
+        if (Time::getMillisecondCounter() - lastChangeSentAt.load() < longestWayToTheHostMs)
+        {
+            for (auto* parameter : pluginInstance->getParameters())
+                comPluginInstance->setParameterValue (parameter->getParameterIndex(), parameter->getValue());
+
+            isResendingRestoredValues = true;
+        }
+
+        isSettingState = false;
+    }")
+
 add_mended_header(vst3_client "${JUCE_MODULES_DIR}/${client}" ${client}
-    "${setStateBegins}" "    std::atomic<bool> isSettingState { false };\n\n${setStateBegins}        isSettingState = true;\n"
-    "${setStateEnds}" "pluginInstance->setStateInformation (data, static_cast<int> (size));\n
-        comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {});\n        isSettingState = false;\n    }"
-    "${blockEnds}" "if (auto* changes = data.outputParameterChanges; changes != nullptr && ! isSettingState)\n")
+    "${setStateBegins}" "${members}${setStateBegins}        isSettingState = true;\n"
+    "${setStateEnds}" "${settled}"
+    "${blockEnds}" "if (isResendingRestoredValues.exchange (false) && data.inputParameterChanges != nullptr)
+            keepTheHostsChanges (*data.inputParameterChanges);
+
+        if (auto* changes = data.outputParameterChanges; changes != nullptr && ! isSettingState)\n"
+    "${changeSent}" "${changeSent}lastChangeSentAt = Time::getMillisecondCounter();\n")
 set(VST3_CLIENT_SOURCE "${PROJECT_BINARY_DIR}/vst3_client/${client}")
