@@ -215,11 +215,14 @@ void NetworkServiceManager::tick()
             if (++tickCounter % ticksPerBatch != 0)
                 return;
 
-            // What arrives meanwhile waits for the next batch, or a flood would never let go of the shared thread.
+            // What arrives meanwhile waits for the next batch, or a flood would never let go of the shared thread. So
+            // silence is judged as the batch begins, or a slow batch would count the peers heard meanwhile as silent.
+            const auto batchBegan = std::chrono::steady_clock::now();
+
             for (auto remaining = events.numReady(); remaining > 0 && ! stopping; --remaining)
                 processEvent (events.pop(), running);
 
-            removeSilentPeers();
+            removeSilentPeers (batchBegan);
             retimeOwnClaimsTooFarAhead();
             electWhereTheLeaderDoesNotClaim();
         });
@@ -458,10 +461,10 @@ void NetworkServiceManager::removeDepartedPeer (const EntityDescription& peer)
     callListeners (&Listener::entityRemoved, peer);
 }
 
-void NetworkServiceManager::removeSilentPeers()
+void NetworkServiceManager::removeSilentPeers (std::chrono::steady_clock::time_point judgedAt)
 {
     const juce::ScopedLock lock (tablesLock);
-    const auto threshold = std::chrono::steady_clock::now() - longestSilence;
+    const auto threshold = judgedAt - longestSilence;
 
     for (auto entry = knownEntities.begin(); entry != knownEntities.end();)
     {

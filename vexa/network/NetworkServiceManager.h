@@ -198,7 +198,7 @@ private:
     void reportRefusedCopy (const Group&);
     bool speaksFor (const EntityDescription& peer, Hash group) const;
     void removeDepartedPeer (const EntityDescription&);
-    void removeSilentPeers();
+    void removeSilentPeers (std::chrono::steady_clock::time_point judgedAt);
     EntityDescription forgetPeer (std::map<Hash, EntityDescription>::iterator known);
     std::optional<EntityDescription> findEntityByHash (Hash) const;
 

@@ -250,7 +250,7 @@ private:
             manager.lastHeard.at (silent->first) -= std::chrono::seconds (4);
         }
 
-        manager.removeSilentPeers();
+        manager.removeSilentPeers (std::chrono::steady_clock::now());
     }
 
     void endAnElection (std::mt19937& chance, NetworkServiceDiscovery& running)
