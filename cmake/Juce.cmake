@@ -127,7 +127,8 @@ set(settled "pluginInstance->setStateInformation (data, static_cast<int> (size))
 add_mended_header(vst3_client "${JUCE_MODULES_DIR}/${client}" ${client}
     "${setStateBegins}" "${members}${setStateBegins}        isSettingState = true;\n"
     "${setStateEnds}" "${settled}"
-    "${blockEnds}" "if (isResendingRestoredValues.exchange (false) && data.inputParameterChanges != nullptr)
+    "${blockEnds}" "if (data.outputParameterChanges != nullptr && ! isSettingState && isResendingRestoredValues.exchange (false)
+            && data.inputParameterChanges != nullptr)
             keepTheHostsChanges (*data.inputParameterChanges);
 
         if (auto* changes = data.outputParameterChanges; changes != nullptr && ! isSettingState)\n"
