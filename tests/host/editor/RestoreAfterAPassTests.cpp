@@ -7,6 +7,7 @@
 #include "vexa/proto/vexa_PluginState.pb.h"
 
 #include <future>
+#include <thread>
 
 namespace
 {
@@ -379,5 +380,77 @@ TEST_P (HostValueAfterARestore, IsKeptWhenItIsTheOneThatThePassSet)
         test::deliverPendingMessages();
         EXPECT_EQ (shownBy (plugin), wanted) << parameter << " set to " << hostsValue;
     }
+}
+
+/** Spins for a while, since a sleep is far coarser than the race. */
+void spinFor (std::chrono::microseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+
+    while (std::chrono::steady_clock::now() < end)
+        ;
+}
+
+using ProcessCallBesideARestore = testing::TestWithParam<bool>;
+
+INSTANTIATE_TEST_SUITE_P (Built,
+                          ProcessCallBesideARestore,
+                          testing::Bool(),
+                          [] (const auto& info) { return info.param ? "ParameterFlush" : "Block"; });
+
+// A block, or a parameter flush, that ends on the audio thread just as a restore begins on the message thread, so
+// that what it collected reaches the host after the restore. The sweep of when the call starts against the restore is
+// in steps finer than either takes, scaled by how long a block takes on this build.
+TEST_P (ProcessCallBesideARestore, LeavesTheStatesValuesWhenItEndsAsTheRestoreBegins)
+{
+    const bool isFlush = GetParam();
+    const auto fresh = Plugin (Format::vst3).save();
+    const auto states = statesToRestore (Format::vst3);
+    const auto& state = states.front();
+
+    Plugin plugin (Format::vst3);
+    plugin.prepare();
+    Audio block (4, plugin.getSetup().blockSize);
+
+    const auto scale = std::max (1.0, test::millisecondsTakenBy ([&] { plugin.process (block); }) / 0.3);
+    const auto microseconds = [&] (int step) { return std::chrono::microseconds ((int) (step * 5 * scale)); };
+
+    int numTrials = 0, numFailures = 0;
+
+    // Negative steps start the restore after the call.
+    for (int step = isFlush ? -20 : -100; step <= (isFlush ? 20 : 0); ++step)
+    {
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+
+        std::atomic<bool> go { false };
+        std::thread audio (
+            [&]
+            {
+                while (! go)
+                    ;
+
+                spinFor (microseconds (std::max (step, 0)));
+
+                if (isFlush)
+                    vst3::flushParameters (plugin.getInstance());
+                else
+                    plugin.process (block);
+            });
+
+        go = true;
+        spinFor (microseconds (std::max (-step, 0)));
+        plugin.restore (state.bytes);
+        audio.join();
+
+        playOn (plugin);
+        test::deliverPendingMessages();
+        const auto shown = shownBy (plugin);
+        ++numTrials;
+        numFailures += shown == state.shown ? 0 : 1;
+        EXPECT_EQ (shown, state.shown) << "call " << microseconds (step).count() << " us after the restore began";
+    }
+
+    std::cout << numFailures << " of " << numTrials << " restores ended elsewhere\n";
 }
 } // namespace
