@@ -541,6 +541,28 @@ TEST (NetworkServiceManager, ExpiresASilentLeaderAndTakesItsPlace)
     EXPECT_THAT (names (node->getKnownEntities()), ElementsAre ("pinger"));
 }
 
+TEST (NetworkServiceManager, ExpiresALeaderThatFallsSilentAsTheClockIsSetBackAfterTheUsualSilence)
+{
+    for (const Ticks setBack : { Ticks (5min), Ticks (2h) })
+    {
+        ClockSetOff clock (Ticks (0));
+        Node node (describe ("node", 1));
+        Peer silent (memberOf (drums, describe ("silent", 3), Ticks (1)));
+        silent->sendPing();
+        ASSERT_TRUE (node.log.waitFor ("added silent"));
+        node->joinGroup (drums);
+        ASSERT_TRUE (waitUntil ([&] { return node.leaderOf (drums) == "silent"; }));
+
+        // Its last ping was heard by the clock before the time service set it back.
+        const auto lastHeard = std::chrono::steady_clock::now();
+        clock.moveBy (-setBack);
+
+        EXPECT_TRUE (node.log.waitFor ("removed silent")) << setBack.count();
+        EXPECT_LT (std::chrono::steady_clock::now() - lastHeard, 15s) << setBack.count();
+        EXPECT_TRUE (node.log.waitFor ("node leads drums")) << setBack.count();
+    }
+}
+
 TEST (NetworkServiceManager, ForgetsAGroupWithItsLastMember)
 {
     Node node (describe ("node", 1));
