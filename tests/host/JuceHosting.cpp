@@ -53,6 +53,24 @@ void processRegardless (juce::AudioPluginInstance& instance, juce::AudioBuffer<f
     data.inputs = data.outputs = buses.data();
     dynamic_cast<juce::VST3PluginInstance&> (instance).processor->process (data);
 }
+
+void flushParameters (juce::AudioPluginInstance& instance)
+{
+    auto& plugin = dynamic_cast<juce::VST3PluginInstance&> (instance);
+    plugin.inputParameterChanges->clear();
+    plugin.outputParameterChanges->clear();
+    plugin.cachedParamValues.ifSet (
+        [&] (Steinberg::int32 index, float value)
+        { plugin.inputParameterChanges->set (plugin.cachedParamValues.getParamID (index), value); });
+
+    Steinberg::Vst::ProcessData data;
+    data.inputParameterChanges = plugin.inputParameterChanges;
+    data.outputParameterChanges = plugin.outputParameterChanges;
+    plugin.processor->process (data);
+
+    plugin.outputParameterChanges->forEach ([&] (Steinberg::int32 index, float value)
+                                            { plugin.parameterDispatcher.push (index, value); });
+}
 } // namespace host::vst3
 
 namespace host::vst2

@@ -18,6 +18,10 @@ void setComponentState (juce::AudioPluginInstance&, const juce::MemoryBlock&);
 
 /** Processes a stereo block with a stereo sidechain even if the instance is not active, which JUCE would refuse. */
 void processRegardless (juce::AudioPluginInstance&, juce::AudioBuffer<float>& fourChannels);
+
+/** Audio thread. A process call with no samples and no buses, by which a host hands over and collects parameter
+    changes while audio is stopped. */
+void flushParameters (juce::AudioPluginInstance&);
 } // namespace host::vst3
 
 namespace host::vst2

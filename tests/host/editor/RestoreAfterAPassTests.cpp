@@ -1,6 +1,7 @@
 // A host that restores a state in the moments after a learning pass has ended: an undo, a preset or an A/B compare.
 
 #include "tests/host/EditorWindow.h"
+#include "tests/host/JuceHosting.h"
 #include "tests/host/Playback.h"
 #include "tests/support/MessageLoop.h"
 #include "vexa/proto/vexa_PluginState.pb.h"
@@ -50,14 +51,19 @@ struct Shown
     }
 };
 
+vexa::proto::state::PluginState nextSave (const Plugin& plugin)
+{
+    const auto chunk = plugin.saveChunk();
+    vexa::proto::state::PluginState state;
+    EXPECT_TRUE (state.ParseFromArray (chunk.getData(), (int) chunk.getSize()));
+    return state;
+}
+
 /** The texts first: reading them hands the VST3 controller what the host still held for it. */
 Shown shownBy (const Plugin& plugin)
 {
     auto texts = plugin.getAllTexts();
-    const auto chunk = plugin.saveChunk();
-    vexa::proto::state::PluginState state;
-    EXPECT_TRUE (state.ParseFromArray (chunk.getData(), (int) chunk.getSize()));
-    return { std::move (texts), state.parameter_values().ShortDebugString() };
+    return { std::move (texts), nextSave (plugin).parameter_values().ShortDebugString() };
 }
 
 struct State
@@ -108,6 +114,17 @@ void playAFirstPass (Plugin& plugin, const juce::MemoryBlock& fresh)
 
         plugin.process (block);
     }
+}
+
+// The ducking that a first pass sets last, once it has set the others.
+constexpr float firstLearnedDucking = 50.0f;
+
+/** Returns once the learning thread has set the values of the pass that has just ended, before any block tells a
+    VST3 host of them. */
+void waitForThePassesValues (const Plugin& plugin)
+{
+    ASSERT_TRUE (
+        test::waitUntil ([&] { return nextSave (plugin).parameter_values().ducking() == firstLearnedDucking; }));
 }
 
 /** Plays a few blocks on an audio thread of their own, as a host does, while the messages run. */
@@ -262,6 +279,108 @@ TEST_P (RestoresAfterAPass, EndAtTheLaterOfTwoThatComeBeforeTheNextBlock)
         test::deliverPendingMessages();
         EXPECT_EQ (shownBy (plugin), passed.shown)
             << first.name << " and then " << passed.name << ", " << delay.count() << " ms after the pass";
+    }
+}
+
+// A VST3 host that has stopped playing hands over and collects parameter changes through process calls without
+// audio, which JUCE's client answers without a block of ours.
+TEST (RestoreAfterAPassInVST3, HoldsThroughAParameterFlushBeforeTheNextBlock)
+{
+    const auto fresh = Plugin (Format::vst3).save();
+    Plugin plugin (Format::vst3);
+    plugin.prepare();
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+        plugin.restore (state.bytes);
+
+        vst3::flushParameters (plugin.getInstance());
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), state.shown) << state.name << ", after the flush";
+
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), state.shown) << state.name << ", after the next blocks";
+    }
+}
+
+enum class ThePassesValues
+{
+    heldBack,
+    heard
+};
+
+std::ostream& operator<< (std::ostream& stream, ThePassesValues passesValues)
+{
+    return stream << (passesValues == ThePassesValues::heldBack ? "BeforeTheHostHeardThePass"
+                                                                : "AfterTheHostHeardThePass");
+}
+
+using HostValueAfterARestore = testing::TestWithParam<std::tuple<Format, ThePassesValues>>;
+
+INSTANTIATE_TEST_SUITE_P (Built,
+                          HostValueAfterARestore,
+                          testing::Combine (testing::Values (Format::vst3, Format::vst2),
+                                            testing::Values (ThePassesValues::heldBack, ThePassesValues::heard)),
+                          [] (const auto& info)
+                          {
+                              std::ostringstream name;
+                              name << std::get<0> (info.param) << "_" << std::get<1> (info.param);
+                              return name.str();
+                          });
+
+// A host that restores a state and then sets a parameter before the next block, as an edit made while stopped or
+// automation that starts with the first block does. When the host's value is the one that a pass set, the plug-in
+// must not take it for a change of its own that the host applied late.
+TEST_P (HostValueAfterARestore, IsKeptWhenItIsTheOneThatThePassSet)
+{
+    const auto [format, passesValues] = GetParam();
+    const auto fresh = Plugin (format).save();
+
+    Plugin learning (format);
+    learning.setText (parameter::ducking, "100");
+    learning.setText (parameter::learning, "On");
+
+    // A pass ends by switching learning off and raising the ducking.
+    const struct
+    {
+        juce::MemoryBlock state;
+        const char* parameter;
+        juce::String hostsValue;
+    } cases[] { { statesToRestore (format).front().bytes, parameter::ducking, juce::String (firstLearnedDucking) },
+                { learning.save(), parameter::learning, "Off" } };
+
+    for (const auto& [state, parameter, hostsValue] : cases)
+    {
+        const auto wanted = [&]
+        {
+            Plugin reference (format);
+            reference.prepare();
+            reference.restore (state);
+            reference.setText (parameter, hostsValue);
+            playOn (reference);
+            test::deliverPendingMessages();
+            return shownBy (reference);
+        }();
+
+        Plugin plugin (format);
+        plugin.prepare();
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+
+        if (passesValues == ThePassesValues::heard)
+        {
+            playOn (plugin);
+            test::deliverPendingMessages();
+        }
+
+        plugin.restore (state);
+        plugin.setText (parameter, hostsValue);
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), wanted) << parameter << " set to " << hostsValue;
     }
 }
 } // namespace
