@@ -582,6 +582,40 @@ TEST (NetworkServiceManager, KeepsAPeerHeardJustBeforeTheClockIsSetForward)
     }
 }
 
+TEST (NetworkServiceManager, KeepsAPeerThatPingsWhileABatchTakesLongerThanTheUsualSilence)
+{
+    // Holds up the shared thread in the middle of a batch, as a slow listener would, or a machine giving it no core.
+    struct SlowListener : ServiceDiscovery::Listener
+    {
+        void entityAdded (const EntityDescription& peer) override
+        {
+            if (peer.uuid != "slow")
+                return;
+
+            isHolding = true;
+            std::this_thread::sleep_for (4s);
+        }
+
+        std::atomic<bool> isHolding { false };
+    };
+
+    SlowListener slow;
+    Node node (describe ("node", 1));
+    node->addListener (&slow);
+    Peer pinger (describe ("pinger", 2)), trigger (describe ("slow", 3));
+    ASSERT_TRUE (pingAndWaitUntilHeard (pinger, { &node }));
+
+    trigger->sendPing();
+    ASSERT_TRUE (waitUntil ([&] { return slow.isHolding.load(); }));
+
+    // What it sends from now on waits for the next batch.
+    pinger->startThread();
+    ASSERT_TRUE (node.log.waitFor ("added slow"));
+    ASSERT_TRUE (pingAndWaitUntilHeard (pinger, { &node }));
+
+    EXPECT_EQ (node.log.count ("removed pinger"), 0);
+}
+
 TEST (NetworkServiceManager, ForgetsAGroupWithItsLastMember)
 {
     Node node (describe ("node", 1));
