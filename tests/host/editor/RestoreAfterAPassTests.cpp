@@ -173,6 +173,14 @@ void restoreWithoutAudio (Plugin& plugin, const juce::MemoryBlock& state, std::c
     playOn (plugin);
 }
 
+/** "VST3_OnAnotherThreadBesideAudio", from a format and a case that prints itself. */
+constexpr auto formatAndCaseName = [] (const auto& info)
+{
+    std::ostringstream name;
+    name << std::get<0> (info.param) << "_" << std::get<1> (info.param);
+    return name.str();
+};
+
 using RestoreAfterAPass = testing::TestWithParam<std::tuple<Format, Restorer>>;
 
 INSTANTIATE_TEST_SUITE_P (Built,
@@ -182,12 +190,7 @@ INSTANTIATE_TEST_SUITE_P (Built,
                                                              Restorer::messageThreadWithTheEditorOpen,
                                                              Restorer::messageThreadBesideAudio,
                                                              Restorer::otherThreadBesideAudio)),
-                          [] (const auto& info)
-                          {
-                              std::ostringstream name;
-                              name << std::get<0> (info.param) << "_" << std::get<1> (info.param);
-                              return name.str();
-                          });
+                          formatAndCaseName);
 
 TEST_P (RestoreAfterAPass, LeavesTheHostTheTextsAndTheNextSaveWithTheStatesValues)
 {
@@ -322,12 +325,7 @@ INSTANTIATE_TEST_SUITE_P (Built,
                           HostValueAfterARestore,
                           testing::Combine (testing::Values (Format::vst3, Format::vst2),
                                             testing::Values (ThePassesValues::heldBack, ThePassesValues::heard)),
-                          [] (const auto& info)
-                          {
-                              std::ostringstream name;
-                              name << std::get<0> (info.param) << "_" << std::get<1> (info.param);
-                              return name.str();
-                          });
+                          formatAndCaseName);
 
 // A host that restores a state and then sets a parameter before the next block, as an edit made while stopped or
 // automation that starts with the first block does. When the host's value is the one that a pass set, the plug-in
