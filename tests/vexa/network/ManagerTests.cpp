@@ -2346,7 +2346,7 @@ TEST (Groups, EndWithOneLeaderThatClaimsEachGroupWhateverResultsTimedAtTheEdgeOf
 {
     constexpr int numGroups = 20;
     constexpr auto spread = 100ms;
-    const auto numRuns = juce::SystemStats::getEnvironmentVariable ("EDGE_RESULT_RUNS", "2").getIntValue();
+    const auto numRuns = juce::SystemStats::getEnvironmentVariable ("EDGE_RESULT_RUNS", "10").getIntValue();
     const auto groups = emptyGroups (5'000, numGroups);
 
     for (const bool namesAForgedMember : { false, true })
