@@ -79,8 +79,9 @@ add_mended_header(vst3_headers "${JUCE_MODULES_DIR}/${header}" ${header}
 # JUCE's VST3 client holds back what the plug-in reports off the message thread until the end of the next block, and
 # then tells the host of it as the plug-in's own change, even after a restore that came in between, which it takes
 # back. The copy sends nothing from a block while a state is being set, and forgets what it held back once it is set,
-# while it still drops what is reported meanwhile. A host may still be passing on what a block sent just before, so
-# the copy then tells it of every restored value with the next block, which it hears after that.
+# while it still drops what is reported meanwhile. A host may pass on what a block sent before the restore at any time
+# after it, so the copy then tells it of every restored value with the next block, which it hears after that. A block
+# sends under a lock that it only tries, so that a restore knows of everything that a block sent before it.
 set(client juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
 set(setStateBegins "    void setStateInformation (const void* data, int sizeAsInt)\n    {\n")
 set(setStateEnds "pluginInstance->setStateInformation (data, static_cast<int> (size));\n    }")
@@ -95,9 +96,8 @@ foreach(wrong IN ITEMS setStateBegins setStateEnds blockEnds changeSent)
     endif()
 endforeach()
 
-set(members "    std::atomic<bool> isSettingState { false }, isResendingRestoredValues { false };
-    std::atomic<uint32> lastChangeSentAt { 0 };
-    static constexpr uint32 longestWayToTheHostMs = 500;
+set(members "    std::atomic<bool> isSettingState { false }, isResendingRestoredValues { false }, hasSentChanges { false };
+    SpinLock sendingChanges;
 
     // What the host changed in this call since the restore is its own, and goes back to it as it is.
     void keepTheHostsChanges (Vst::IParameterChanges& changes)
@@ -111,9 +111,11 @@ set(members "    std::atomic<bool> isSettingState { false }, isResendingRestored
 ")
 set(settled "pluginInstance->setStateInformation (data, static_cast<int> (size));
 
+        const SpinLock::ScopedLockType noBlockSends (sendingChanges);
         comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {});
 
-        if (Time::getMillisecondCounter() - lastChangeSentAt.load() < longestWayToTheHostMs)
+        // A resend that no block has made yet was dropped with the rest, and what it took back may still come.
+        if (hasSentChanges.exchange (false) || isResendingRestoredValues)
         {
             for (auto* parameter : pluginInstance->getParameters())
                 comPluginInstance->setParameterValue (parameter->getParameterIndex(), parameter->getValue());
@@ -127,10 +129,12 @@ set(settled "pluginInstance->setStateInformation (data, static_cast<int> (size))
 add_mended_header(vst3_client "${JUCE_MODULES_DIR}/${client}" ${client}
     "${setStateBegins}" "${members}${setStateBegins}        isSettingState = true;\n"
     "${setStateEnds}" "${settled}"
-    "${blockEnds}" "if (data.outputParameterChanges != nullptr && ! isSettingState && isResendingRestoredValues.exchange (false)
-            && data.inputParameterChanges != nullptr)
+    "${blockEnds}" "const SpinLock::ScopedTryLockType sending (sendingChanges);
+        const bool maySend = data.outputParameterChanges != nullptr && sending.isLocked() && ! isSettingState;
+
+        if (maySend && isResendingRestoredValues.exchange (false) && data.inputParameterChanges != nullptr)
             keepTheHostsChanges (*data.inputParameterChanges);
 
-        if (auto* changes = data.outputParameterChanges; changes != nullptr && ! isSettingState)\n"
-    "${changeSent}" "${changeSent}lastChangeSentAt = Time::getMillisecondCounter();\n")
+        if (auto* changes = data.outputParameterChanges; maySend)\n"
+    "${changeSent}" "${changeSent}hasSentChanges = true;\n")
 set(VST3_CLIENT_SOURCE "${PROJECT_BINARY_DIR}/vst3_client/${client}")

@@ -54,9 +54,11 @@ void processRegardless (juce::AudioPluginInstance& instance, juce::AudioBuffer<f
     dynamic_cast<juce::VST3PluginInstance&> (instance).processor->process (data);
 }
 
-void flushParameters (juce::AudioPluginInstance& instance)
+namespace
 {
-    auto& plugin = dynamic_cast<juce::VST3PluginInstance&> (instance);
+/** Leaves what the plug-in reported in the instance's output changes. */
+void processParameterChangesOnly (juce::VST3PluginInstance& plugin)
+{
     plugin.inputParameterChanges->clear();
     plugin.outputParameterChanges->clear();
     plugin.cachedParamValues.ifSet (
@@ -67,9 +69,34 @@ void flushParameters (juce::AudioPluginInstance& instance)
     data.inputParameterChanges = plugin.inputParameterChanges;
     data.outputParameterChanges = plugin.outputParameterChanges;
     plugin.processor->process (data);
+}
+} // namespace
 
+void flushParameters (juce::AudioPluginInstance& instance)
+{
+    auto& plugin = dynamic_cast<juce::VST3PluginInstance&> (instance);
+    processParameterChangesOnly (plugin);
     plugin.outputParameterChanges->forEach ([&] (Steinberg::int32 index, float value)
                                             { plugin.parameterDispatcher.push (index, value); });
+}
+
+ReportedChanges flushParametersAndHoldTheReport (juce::AudioPluginInstance& instance)
+{
+    auto& plugin = dynamic_cast<juce::VST3PluginInstance&> (instance);
+    processParameterChangesOnly (plugin);
+
+    ReportedChanges reported;
+    plugin.outputParameterChanges->forEach ([&] (Steinberg::int32 index, float value)
+                                            { reported.emplace_back (index, value); });
+    return reported;
+}
+
+void passOn (juce::AudioPluginInstance& instance, const ReportedChanges& reported)
+{
+    auto& plugin = dynamic_cast<juce::VST3PluginInstance&> (instance);
+
+    for (const auto& [index, value] : reported)
+        plugin.parameterDispatcher.push (index, value);
 }
 } // namespace host::vst3
 

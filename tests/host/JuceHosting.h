@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <utility>
+#include <vector>
+
 // What a DAW can do with an instance but JUCE's hosting classes keep to themselves.
 
 namespace host::vst3
@@ -22,6 +25,15 @@ void processRegardless (juce::AudioPluginInstance&, juce::AudioBuffer<float>& fo
 /** Audio thread. A process call with no samples and no buses, by which a host hands over and collects parameter
     changes while audio is stopped. */
 void flushParameters (juce::AudioPluginInstance&);
+
+/** The parameters that a call reported, by their index in the host, and their values. */
+using ReportedChanges = std::vector<std::pair<int, float>>;
+
+/** Audio thread. A flush whose report waits for passOn(), as in a host whose message thread is busy. */
+ReportedChanges flushParametersAndHoldTheReport (juce::AudioPluginInstance&);
+
+/** Message thread. Hands the edit controller what a flush reported. */
+void passOn (juce::AudioPluginInstance&, const ReportedChanges&);
 } // namespace host::vst3
 
 namespace host::vst2

@@ -307,6 +307,43 @@ TEST (RestoreAfterAPassInVST3, HoldsThroughAParameterFlushBeforeTheNextBlock)
     }
 }
 
+// A host whose message thread is held up, by its own work or by a restore on another thread, can pass on what it
+// collected before a restore long after it. The restore may come before the next block, or be one of two.
+TEST (RestoreAfterAPassInVST3, HoldsWhenTheHostPassesOnLateWhatItCollectedBeforeTheRestore)
+{
+    // Far longer than a block or a message takes. The host runs no messages meanwhile.
+    constexpr auto hostHeldUpFor = 1s;
+
+    const auto fresh = Plugin (Format::vst3).save();
+    const auto states = statesToRestore (Format::vst3);
+    Plugin plugin (Format::vst3);
+    plugin.prepare();
+
+    for (const auto& state : states)
+    {
+        const auto& otherState = &state == &states.front() ? states.back() : states.front();
+
+        for (const bool isSecondOfTwo : { false, true })
+        {
+            playAFirstPass (plugin, fresh);
+            waitForThePassesValues (plugin);
+            const auto collected = vst3::flushParametersAndHoldTheReport (plugin.getInstance());
+            ASSERT_FALSE (collected.empty());
+            std::this_thread::sleep_for (hostHeldUpFor);
+
+            if (isSecondOfTwo)
+                plugin.restore (otherState.bytes);
+
+            plugin.restore (state.bytes);
+            vst3::passOn (plugin.getInstance(), collected);
+
+            playOn (plugin);
+            test::deliverPendingMessages();
+            EXPECT_EQ (shownBy (plugin), state.shown) << state.name << (isSecondOfTwo ? ", the second of two" : "");
+        }
+    }
+}
+
 enum class ThePassesValues
 {
     heldBack,
