@@ -155,6 +155,7 @@ struct Node : ServiceDiscovery::Listener
     void groupPropertyRemoved (const Group& g, Name n) override { log.add (g.uuid, "lost", n); }
     void errorOccurred (std::string_view message) override { log.add (message); }
 
+    // The manager's own while discovery runs, which its timer changes: read it then through getOwnDescription().
     EntityDescription description;
     Log log;
     NetworkServiceManager manager;

@@ -1594,7 +1594,7 @@ TEST (Groups, LeadNoGroupThatTheyAreNotInWhatAnyBeaconSaysAndStayKnownToTheirPee
                        && peer->findGroupByHash (HashedString (group.uuid));
             }));
 
-        forger->sendLeader (group, node.description, getCurrentTimestamp());
+        forger->sendLeader (group, node->getOwnDescription(), getCurrentTimestamp());
         ASSERT_TRUE (pingAndWaitUntilHeard (forger, { &node, &peer }));
     }
 
@@ -2042,7 +2042,7 @@ TEST (Groups, ClaimTheElectionThatTheyRecordOfThemselvesSoThatANewcomerNamesTheS
 
     // The leader elected again, later: both record the later election, and its pings should claim it.
     Peer forger (describe ("forger", 4));
-    forger->sendLeader (drums, leader->description, getCurrentTimestamp() + 50s);
+    forger->sendLeader (drums, leader->manager.getOwnDescription(), getCurrentTimestamp() + 50s);
     ASSERT_TRUE (pingAndWaitUntilHeard (forger, members));
     EXPECT_TRUE (waitUntil (
         [&]
@@ -2059,7 +2059,7 @@ TEST (Groups, ClaimTheElectionThatTheyRecordOfThemselvesSoThatANewcomerNamesTheS
     ASSERT_TRUE (waitUntil ([&] { return newcomer.leaderOf (drums) == leader->description.uuid; }));
     newcomer->joinGroup (drums);
     test::runMessageLoopFor (300ms);
-    forger->sendLeader (drums, other.description, getCurrentTimestamp());
+    forger->sendLeader (drums, other->getOwnDescription(), getCurrentTimestamp());
     const std::vector all { &a, &b, &newcomer };
     ASSERT_TRUE (pingAndWaitUntilHeard (forger, all));
     test::runMessageLoopFor (1s);
@@ -2233,7 +2233,7 @@ TEST (Groups, LeadNoGroupThatTheyAreNotInThroughASaveAndRestoreWhateverLeaderBea
              && std::chrono::steady_clock::now() < giveUp;)
             std::this_thread::sleep_for (20us);
 
-        announcer->sendLeader (groups[index], victim.description, getCurrentTimestamp());
+        announcer->sendLeader (groups[index], victim->getOwnDescription(), getCurrentTimestamp());
     }
 
     ASSERT_TRUE (pingAndWaitUntilHeard (announcer, nodes));
@@ -2325,7 +2325,7 @@ TEST (Groups, KeepOneLeaderOfTheirOwnWhateverForgedResultsAndClaimsSay)
         {
             const auto* elected = joinAndElect();
             ASSERT_NE (elected, nullptr) << forgery;
-            send (forger, (elected == &a ? b : a).description);
+            send (forger, (elected == &a ? b : a)->getOwnDescription());
             ASSERT_TRUE (pingAndWaitUntilHeard (forger, members)) << forgery;
             EXPECT_EQ (waitForLeader (members, drums), elected) << forgery;
         }
@@ -2359,6 +2359,17 @@ TEST (Groups, EndWithOneLeaderThatClaimsEachGroupWhateverResultsTimedAtTheEdgeOf
                 return std::ranges::all_of (groups, [&] (const auto& group)
                                             { return haveOneLeaderThatAloneClaims (members, group); });
             };
+            const auto failedAt = [&] (const std::string& step)
+            {
+                auto text = std::string (namesAForgedMember ? "naming a forged member" : "naming a member") + ", run "
+                            + std::to_string (run) + ": " + step + "\n";
+
+                for (const auto& group : groups)
+                    if (! haveOneLeaderThatAloneClaims (members, group))
+                        text += std::to_string (group.uuidHash) + ": " + describeLeaders (members, group) + "\n";
+
+                return text;
+            };
 
             // Each leads half of the groups, so that whichever of them reads a beacon later leads some.
             const auto firstIn = [&] (int index) -> Node& { return index % 2 == 0 ? a : b; };
@@ -2375,12 +2386,13 @@ TEST (Groups, EndWithOneLeaderThatClaimsEachGroupWhateverResultsTimedAtTheEdgeOf
                             return false;
 
                     return true;
-                }));
+                }))
+                << failedAt ("the first to join did not claim each group");
 
             for (int index = 0; index < numGroups; ++index)
                 (index % 2 == 0 ? b : a)->joinGroup (groups[(size_t) index]);
 
-            ASSERT_TRUE (settlesOn (isSettled, 10s));
+            ASSERT_TRUE (settlesOn (isSettled, 10s)) << failedAt ("no one leader of each group after the joins");
 
             // A member that pings and claims nothing, or the member that does not lead.
             auto forgedMember = describe ("forged member", 4);
@@ -2393,7 +2405,8 @@ TEST (Groups, EndWithOneLeaderThatClaimsEachGroupWhateverResultsTimedAtTheEdgeOf
             if (namesAForgedMember)
             {
                 pinger->startThread();
-                ASSERT_TRUE (waitUntil ([&] { return b->getGroupMembers (groups.back()).size() == 3; }));
+                ASSERT_TRUE (waitUntil ([&] { return b->getGroupMembers (groups.back()).size() == 3; }))
+                    << failedAt ("the forged member was not heard");
             }
 
             // All at once, timed over the span within which the two read them.
@@ -2401,21 +2414,12 @@ TEST (Groups, EndWithOneLeaderThatClaimsEachGroupWhateverResultsTimedAtTheEdgeOf
 
             for (int index = 0; index < numGroups; ++index)
                 forger->sendLeader (groups[(size_t) index],
-                                    namesAForgedMember ? forgedMember : (index % 2 == 0 ? b : a).description,
+                                    namesAForgedMember ? forgedMember : (index % 2 == 0 ? b : a)->getOwnDescription(),
                                     sent + NetworkServiceManager::mostTrustedLead + spread * index / numGroups);
 
-            ASSERT_TRUE (pingAndWaitUntilHeard (forger, members));
-            EXPECT_TRUE (settlesOn (isSettled, 10s)) << [&]
-            {
-                std::string text = namesAForgedMember ? "naming a forged member, run " : "naming a member, run ";
-                text += std::to_string (run) + "\n";
-
-                for (const auto& group : groups)
-                    if (! haveOneLeaderThatAloneClaims (members, group))
-                        text += std::to_string (group.uuidHash) + ": " + describeLeaders (members, group) + "\n";
-
-                return text;
-            }();
+            ASSERT_TRUE (pingAndWaitUntilHeard (forger, members)) << failedAt ("the forged results were not heard");
+            EXPECT_TRUE (settlesOn (isSettled, 10s))
+                << failedAt ("no one leader of each group after the forged results");
         }
 }
 
