@@ -194,10 +194,15 @@ add_mended_header(vst3_client "${JUCE_MODULES_DIR}/${client}" ${client}
     "${controllerFlagSet}" "        const StateBeingSet beingSet (*this, flagToSet);\n"
     "${setStateEnds}" "${settled}"
     "${blockEnds}" "const SpinLock::ScopedTryLockType sending (sendingChanges);
-        const bool maySend = data.outputParameterChanges != nullptr && sending.isLocked() && ! isSettingState;
+        const bool mayTouchChanges = sending.isLocked() && ! isSettingState;
+        const bool maySend = data.outputParameterChanges != nullptr && mayTouchChanges;
 
-        if (maySend && isResendingRestoredValues.exchange (false) && data.inputParameterChanges != nullptr)
+        // Also in a call that cannot send, whose changes the resend in a later one would take back.
+        if (mayTouchChanges && isResendingRestoredValues && data.inputParameterChanges != nullptr)
             keepTheHostsChanges (*data.inputParameterChanges);
+
+        if (maySend)
+            isResendingRestoredValues = false;
 
         if (auto* changes = data.outputParameterChanges; maySend)\n"
     "${changeSent}" "${changeSent}comPluginInstance->noteSentToTheHost (paramID, value);\n")

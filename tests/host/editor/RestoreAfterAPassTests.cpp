@@ -390,9 +390,10 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditThatTheHostMakesBeforeItHearsOfTheFirs
     }
 }
 
-// A host may leave out the queue for what the plug-in reports. An edit that such a call hands over is the host's,
-// and the next call that has the queue must not take it back with the values of a restore long after the pass.
-TEST (RestoreAfterAPassInVST3, KeepsAnEditHandedOverInACallWithoutAReportAfterALaterRestore)
+// A host may leave out the queue for what the plug-in reports. An edit that such a call hands over is the host's, and
+// the next call that has the queue must not take it back with the values of the restore: neither long after the pass,
+// nor while the host still holds what it collected of the pass, which the restored values must then follow.
+TEST (RestoreAfterAPassInVST3, KeepsAnEditHandedOverInACallWithoutAReportAfterARestore)
 {
     // Far longer than the host takes to hear of a block.
     constexpr auto longAfterThePass = 1s;
@@ -413,21 +414,35 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditHandedOverInACallWithoutAReportAfterAL
             return shownBy (reference);
         }();
 
-        Plugin plugin (Format::vst3);
-        plugin.prepare();
-        playAFirstPass (plugin, fresh);
-        waitForThePassesValues (plugin);
-        playOn (plugin);
-        test::deliverPendingMessages();
-        std::this_thread::sleep_for (longAfterThePass);
+        for (const bool isThePassOnItsWay : { false, true })
+        {
+            Plugin plugin (Format::vst3);
+            plugin.prepare();
+            playAFirstPass (plugin, fresh);
+            waitForThePassesValues (plugin);
+            vst3::ReportedChanges collected;
 
-        plugin.restore (state.bytes);
-        plugin.setText (parameter::ducking, edit);
-        vst3::flushParametersWithoutAReport (plugin.getInstance());
+            if (isThePassOnItsWay)
+            {
+                collected = vst3::flushParametersAndHoldTheReport (plugin.getInstance());
+                ASSERT_FALSE (collected.empty());
+            }
+            else
+            {
+                playOn (plugin);
+                test::deliverPendingMessages();
+                std::this_thread::sleep_for (longAfterThePass);
+            }
 
-        playOn (plugin);
-        test::deliverPendingMessages();
-        EXPECT_EQ (shownBy (plugin), wanted) << state.name;
+            plugin.restore (state.bytes);
+            plugin.setText (parameter::ducking, edit);
+            vst3::flushParametersWithoutAReport (plugin.getInstance());
+            vst3::passOn (plugin.getInstance(), collected);
+
+            playOn (plugin);
+            test::deliverPendingMessages();
+            EXPECT_EQ (shownBy (plugin), wanted) << state.name << (isThePassOnItsWay ? ", the pass on its way" : "");
+        }
     }
 }
 
