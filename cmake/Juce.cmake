@@ -91,40 +91,74 @@ set(blockEnds "if (auto* changes = data.outputParameterChanges)\n")
 set(changeSent "Steinberg::int32 queueIndex = 0;\n")
 set(setValue "    void setParameterValue (Steinberg::int32 paramIndex, float value)\n")
 set(parametersSetUp "        cachedParamValues = CachedParamValues { { vstParamIDs.begin(), vstParamIDs.end() } };\n")
-set(controllerTakesValue "        bool setNormalized (Vst::ParamValue v) override\n        {\n            v = jlimit (0.0, 1.0, v);\n")
+set(controllerTakesState "    tresult PLUGIN_API setComponentState (IBStream* stream) override\n")
+set(controllerSetsOwnValue "                setParamNormalized (vstParamId, paramValue);\n")
 
 file(READ "${JUCE_MODULES_DIR}/${client}" text)
 foreach(wrong IN ITEMS setStateBegins controllerFlagSet setStateEnds blockEnds changeSent setValue parametersSetUp
-                       controllerTakesValue)
+                       controllerTakesState controllerSetsOwnValue)
     string(FIND "${text}" "${${wrong}}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "JUCE's VST3 client has changed: see whether it still holds back changes across a restore")
     endif()
 endforeach()
 
-set(unheard "    // By parameter, the value that a block last told the host of, until the host hands it to the controller.
-    std::vector<std::atomic<float>> unheardValues;
-    static constexpr float nothingUnheard = std::numeric_limits<float>::quiet_NaN();
+set(unheard "    // By parameter, the value that blocks last told the host of, and how many times, until the host has handed it
+    // as often to the controller: in the upper half the value's bits, in the lower the count.
+    std::vector<std::atomic<uint64>> unheardValues;
+
+    // A host may keep what it hears at a coarser resolution than ours.
+    static constexpr double mostRoundingByAHost = 1.0e-4;
+
+    static float sentValue (uint64 unheard)
+    {
+        const auto bits = (uint32) (unheard >> 32);
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+
+    static uint32 numUnheard (uint64 unheard) { return (uint32) unheard; }
 
     void noteSentToTheHost (Vst::ParamID paramID, float value)
     {
-        if (const auto index = findCacheIndexForParamID (paramID); isPositiveAndBelow (index, (int) unheardValues.size()))
-            unheardValues[(size_t) index] = value;
+        const auto index = findCacheIndexForParamID (paramID);
+
+        if (! isPositiveAndBelow (index, (int) unheardValues.size()))
+            return;
+
+        auto& unheard = unheardValues[(size_t) index];
+        auto before = unheard.load();
+        uint64 after;
+
+        do
+        {
+            const auto isAgain = numUnheard (before) > 0 && sentValue (before) == value;
+            uint32 bits;
+            std::memcpy (&bits, &value, sizeof (bits));
+            after = ((uint64) bits << 32) | (isAgain ? numUnheard (before) + 1 : 1);
+        } while (! unheard.compare_exchange_weak (before, after));
     }
 
     void noteHeardByTheHost (Vst::ParamID paramID, double value)
     {
-        if (const auto index = findCacheIndexForParamID (paramID); isPositiveAndBelow (index, (int) unheardValues.size()))
-        {
-            auto sent = (float) value;
-            unheardValues[(size_t) index].compare_exchange_strong (sent, nothingUnheard);
-        }
+        const auto index = findCacheIndexForParamID (paramID);
+
+        if (! isPositiveAndBelow (index, (int) unheardValues.size()))
+            return;
+
+        auto& unheard = unheardValues[(size_t) index];
+        auto before = unheard.load();
+
+        while (numUnheard (before) > 0 && std::abs (sentValue (before) - value) <= mostRoundingByAHost)
+            if (unheard.compare_exchange_weak (before, before - 1))
+                return;
     }
 
     bool isAnySentValueUnheard() const
     {
         return std::any_of (unheardValues.begin(), unheardValues.end(),
-                            [] (const auto& value) { return ! std::isnan (value.load()); });
+                            [] (const auto& unheard) { return numUnheard (unheard.load()) > 0; });
     }
 
 ")
@@ -183,13 +217,18 @@ set(settled "pluginInstance->setStateInformation (data, static_cast<int> (size))
 add_mended_header(vst3_client "${JUCE_MODULES_DIR}/${client}" ${client}
     "${setValue}" "${unheard}${setValue}"
     "${parametersSetUp}" "${parametersSetUp}
-        unheardValues = std::vector<std::atomic<float>> ((size_t) vstParamIDs.size());
+        unheardValues = std::vector<std::atomic<uint64>> ((size_t) vstParamIDs.size());\n"
+    "${controllerTakesState}" "    // From the host alone: its own value, or one that a block reported, coming back.
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
+    {
+        if (audioProcessor != nullptr)
+            audioProcessor->noteHeardByTheHost (tag, value);
 
-        for (auto& value : unheardValues)
-            value = nothingUnheard;\n"
-    "${controllerTakesValue}" "${controllerTakesValue}
-            if (auto* processor = owner.audioProcessor.get())
-                processor->noteHeardByTheHost (info.id, v);\n\n"
+        return EditController::setParamNormalized (tag, value);
+    }
+
+${controllerTakesState}"
+    "${controllerSetsOwnValue}" "                EditController::setParamNormalized (vstParamId, paramValue);\n"
     "${setStateBegins}" "${members}${setStateBegins}"
     "${controllerFlagSet}" "        const StateBeingSet beingSet (*this, flagToSet);\n"
     "${setStateEnds}" "${settled}"
