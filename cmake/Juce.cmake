@@ -80,24 +80,114 @@ add_mended_header(vst3_headers "${JUCE_MODULES_DIR}/${header}" ${header}
 # then tells the host of it as the plug-in's own change, even after a restore that came in between, which it takes
 # back. The copy sends nothing from a block while a state is being set, and forgets what it held back once it is set,
 # while it still drops what is reported meanwhile. A host may pass on what a block sent before the restore at any time
-# after it, so the copy then tells it of every restored value with the next block, which it hears after that. A block
-# sends under a lock that it only tries, so that a restore knows of everything that a block sent before it.
+# after it, so where the host has not yet handed a sent value back to the controller, the copy tells it of every
+# restored value with the next block, which it hears after that. A block sends under a lock that it only tries, so
+# that a restore knows of everything that a block sent before it. Restores on two threads at once end as one.
 set(client juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
 set(setStateBegins "    void setStateInformation (const void* data, int sizeAsInt)\n    {\n")
+set(controllerFlagSet "        const ScopedValueSetter<bool> scope (flagToSet, true);\n")
 set(setStateEnds "pluginInstance->setStateInformation (data, static_cast<int> (size));\n    }")
 set(blockEnds "if (auto* changes = data.outputParameterChanges)\n")
 set(changeSent "Steinberg::int32 queueIndex = 0;\n")
+set(setValue "    void setParameterValue (Steinberg::int32 paramIndex, float value)\n")
+set(parametersSetUp "        cachedParamValues = CachedParamValues { { vstParamIDs.begin(), vstParamIDs.end() } };\n")
+set(controllerTakesState "    tresult PLUGIN_API setComponentState (IBStream* stream) override\n")
+set(controllerSetsOwnValue "                setParamNormalized (vstParamId, paramValue);\n")
 
 file(READ "${JUCE_MODULES_DIR}/${client}" text)
-foreach(wrong IN ITEMS setStateBegins setStateEnds blockEnds changeSent)
+foreach(wrong IN ITEMS setStateBegins controllerFlagSet setStateEnds blockEnds changeSent setValue parametersSetUp
+                       controllerTakesState controllerSetsOwnValue)
     string(FIND "${text}" "${${wrong}}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "JUCE's VST3 client has changed: see whether it still holds back changes across a restore")
     endif()
 endforeach()
 
-set(members "    std::atomic<bool> isSettingState { false }, isResendingRestoredValues { false }, hasSentChanges { false };
-    SpinLock sendingChanges;
+set(unheard "    // By parameter, the value that blocks last told the host of, and how many times, until the host has handed it
+    // as often to the controller: in the upper half the value's bits, in the lower the count.
+    std::vector<std::atomic<uint64>> unheardValues;
+
+    // A host may keep what it hears at a coarser resolution than ours.
+    static constexpr double mostRoundingByAHost = 1.0e-4;
+
+    static float sentValue (uint64 unheard)
+    {
+        const auto bits = (uint32) (unheard >> 32);
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+
+    static uint32 numUnheard (uint64 unheard) { return (uint32) unheard; }
+
+    void noteSentToTheHost (Vst::ParamID paramID, float value)
+    {
+        const auto index = findCacheIndexForParamID (paramID);
+
+        if (! isPositiveAndBelow (index, (int) unheardValues.size()))
+            return;
+
+        auto& unheard = unheardValues[(size_t) index];
+        auto before = unheard.load();
+        uint64 after;
+
+        do
+        {
+            const auto isAgain = numUnheard (before) > 0 && sentValue (before) == value;
+            uint32 bits;
+            std::memcpy (&bits, &value, sizeof (bits));
+            after = ((uint64) bits << 32) | (isAgain ? numUnheard (before) + 1 : 1);
+        } while (! unheard.compare_exchange_weak (before, after));
+    }
+
+    void noteHeardByTheHost (Vst::ParamID paramID, double value)
+    {
+        const auto index = findCacheIndexForParamID (paramID);
+
+        if (! isPositiveAndBelow (index, (int) unheardValues.size()))
+            return;
+
+        auto& unheard = unheardValues[(size_t) index];
+        auto before = unheard.load();
+
+        while (numUnheard (before) > 0 && std::abs (sentValue (before) - value) <= mostRoundingByAHost)
+            if (unheard.compare_exchange_weak (before, before - 1))
+                return;
+    }
+
+    bool isAnySentValueUnheard() const
+    {
+        return std::any_of (unheardValues.begin(), unheardValues.end(),
+                            [] (const auto& unheard) { return numUnheard (unheard.load()) > 0; });
+    }
+
+")
+set(members "    std::atomic<bool> isSettingState { false }, isResendingRestoredValues { false };
+    SpinLock sendingChanges, settingState;
+    int numStatesBeingSet = 0;
+
+    // Until the last of the restores that overlap is done, for this and the controller.
+    struct StateBeingSet
+    {
+        StateBeingSet (JuceVST3Component& componentIn, bool& controllerFlagIn)
+            : component (componentIn), controllerFlag (controllerFlagIn)
+        {
+            const SpinLock::ScopedLockType lock (component.settingState);
+            ++component.numStatesBeingSet;
+            component.isSettingState = controllerFlag = true;
+        }
+
+        ~StateBeingSet()
+        {
+            const SpinLock::ScopedLockType lock (component.settingState);
+
+            if (--component.numStatesBeingSet == 0)
+                component.isSettingState = controllerFlag = false;
+        }
+
+        JuceVST3Component& component;
+        bool& controllerFlag;
+    };
 
     // What the host changed in this call since the restore is its own, and goes back to it as it is.
     void keepTheHostsChanges (Vst::IParameterChanges& changes)
@@ -115,26 +205,44 @@ set(settled "pluginInstance->setStateInformation (data, static_cast<int> (size))
         comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {});
 
         // A resend that no block has made yet was dropped with the rest, and what it took back may still come.
-        if (hasSentChanges.exchange (false) || isResendingRestoredValues)
+        if (comPluginInstance->isAnySentValueUnheard() || isResendingRestoredValues)
         {
             for (auto* parameter : pluginInstance->getParameters())
                 comPluginInstance->setParameterValue (parameter->getParameterIndex(), parameter->getValue());
 
             isResendingRestoredValues = true;
         }
-
-        isSettingState = false;
     }")
 
 add_mended_header(vst3_client "${JUCE_MODULES_DIR}/${client}" ${client}
-    "${setStateBegins}" "${members}${setStateBegins}        isSettingState = true;\n"
+    "${setValue}" "${unheard}${setValue}"
+    "${parametersSetUp}" "${parametersSetUp}
+        unheardValues = std::vector<std::atomic<uint64>> ((size_t) vstParamIDs.size());\n"
+    "${controllerTakesState}" "    // From the host alone: its own value, or one that a block reported, coming back.
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
+    {
+        if (audioProcessor != nullptr)
+            audioProcessor->noteHeardByTheHost (tag, value);
+
+        return EditController::setParamNormalized (tag, value);
+    }
+
+${controllerTakesState}"
+    "${controllerSetsOwnValue}" "                EditController::setParamNormalized (vstParamId, paramValue);\n"
+    "${setStateBegins}" "${members}${setStateBegins}"
+    "${controllerFlagSet}" "        const StateBeingSet beingSet (*this, flagToSet);\n"
     "${setStateEnds}" "${settled}"
     "${blockEnds}" "const SpinLock::ScopedTryLockType sending (sendingChanges);
-        const bool maySend = data.outputParameterChanges != nullptr && sending.isLocked() && ! isSettingState;
+        const bool mayTouchChanges = sending.isLocked() && ! isSettingState;
+        const bool maySend = data.outputParameterChanges != nullptr && mayTouchChanges;
 
-        if (maySend && isResendingRestoredValues.exchange (false) && data.inputParameterChanges != nullptr)
+        // Also in a call that cannot send, whose changes the resend in a later one would take back.
+        if (mayTouchChanges && isResendingRestoredValues && data.inputParameterChanges != nullptr)
             keepTheHostsChanges (*data.inputParameterChanges);
 
+        if (maySend)
+            isResendingRestoredValues = false;
+
         if (auto* changes = data.outputParameterChanges; maySend)\n"
-    "${changeSent}" "${changeSent}hasSentChanges = true;\n")
+    "${changeSent}" "${changeSent}comPluginInstance->noteSentToTheHost (paramID, value);\n")
 set(VST3_CLIENT_SOURCE "${PROJECT_BINARY_DIR}/vst3_client/${client}")

@@ -344,6 +344,201 @@ TEST (RestoreAfterAPassInVST3, HoldsWhenTheHostPassesOnLateWhatItCollectedBefore
     }
 }
 
+// A host that hands the controller each call's report in turn, as its message thread gets to it. The same state
+// restored twice while the pass is on its way has its values reported twice; the first report coming back leaves the
+// second still on its way, and a later restore must not be taken back by it.
+TEST (RestoreAfterAPassInVST3, HoldsWhenTheHostHasPassedOnOnlyTheFirstOfTwoReportsOfTheSameValues)
+{
+    const auto fresh = Plugin (Format::vst3).save();
+    const auto states = statesToRestore (Format::vst3);
+
+    for (const auto& state : states)
+    {
+        const auto& repeated = &state == &states.front() ? states.back() : states.front();
+
+        Plugin plugin (Format::vst3);
+        plugin.prepare();
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+
+        std::vector<vst3::ReportedChanges> reports;
+        reports.push_back (vst3::flushParametersAndHoldTheReport (plugin.getInstance()));
+
+        for (int restore = 0; restore < 2; ++restore)
+        {
+            plugin.restore (repeated.bytes);
+            reports.push_back (vst3::flushParametersAndHoldTheReport (plugin.getInstance()));
+        }
+
+        for (const auto& report : reports)
+            ASSERT_FALSE (report.empty());
+
+        vst3::passOn (plugin.getInstance(), reports[0]);
+        vst3::passOn (plugin.getInstance(), reports[1]);
+        test::deliverPendingMessages();
+
+        plugin.restore (state.bytes);
+        vst3::passOn (plugin.getInstance(), reports[2]);
+
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), state.shown) << state.name << " after " << repeated.name << " twice";
+    }
+}
+
+// A host hears of a block's report some time after the block, as JUCE's does with its next timer, while an edit that
+// the user makes meanwhile reaches the plug-in's controller at once. A restore long after the host heard the pass
+// leaves nothing of the plug-in's own on its way to the host, so the block after it must not report the restored
+// values over that edit.
+TEST (RestoreAfterAPassInVST3, KeepsAnEditThatTheHostMakesBeforeItHearsOfTheFirstBlockAfterALaterRestore)
+{
+    // Far longer than the host takes to hear of a block.
+    constexpr auto longAfterThePass = 1s;
+
+    const auto fresh = Plugin (Format::vst3).save();
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        for (const char* edit : { "30", "0" })
+        {
+            const auto wanted = [&]
+            {
+                Plugin reference (Format::vst3);
+                reference.prepare();
+                reference.restore (state.bytes);
+                reference.setText (parameter::ducking, edit);
+                playOn (reference);
+                test::deliverPendingMessages();
+                return shownBy (reference);
+            }();
+
+            Plugin plugin (Format::vst3);
+            plugin.prepare();
+            playAFirstPass (plugin, fresh);
+            waitForThePassesValues (plugin);
+            playOn (plugin);
+            test::deliverPendingMessages();
+            std::this_thread::sleep_for (longAfterThePass);
+
+            plugin.restore (state.bytes);
+            Audio block (4, plugin.getSetup().blockSize);
+            std::async (std::launch::async, [&] { plugin.process (block); }).get();
+            plugin.setText (parameter::ducking, edit);
+
+            playOn (plugin);
+            test::deliverPendingMessages();
+            EXPECT_EQ (shownBy (plugin), wanted) << state.name << ", edited to " << edit;
+        }
+    }
+}
+
+// A host may keep what a block reports at a coarser resolution than the plug-in's own, and hand the controller that.
+// The pass's values then never come back as they were sent, though the host has long heard them, and a restore long
+// after must not report the restored values over an edit that the host makes before it hears of the next block.
+TEST (RestoreAfterAPassInVST3, KeepsAnEditAfterALaterRestoreInAHostThatRoundsWhatItHears)
+{
+    // Far longer than the host takes to hear of a block.
+    constexpr auto longAfterThePass = 1s;
+    constexpr auto edit = "30";
+    constexpr double stepsKeptByTheHost = 1 << 16;
+
+    const auto fresh = Plugin (Format::vst3).save();
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        const auto wanted = [&]
+        {
+            Plugin reference (Format::vst3);
+            reference.prepare();
+            reference.restore (state.bytes);
+            reference.setText (parameter::ducking, edit);
+            playOn (reference);
+            test::deliverPendingMessages();
+            return shownBy (reference);
+        }();
+
+        Plugin plugin (Format::vst3);
+        plugin.prepare();
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+
+        auto heard = vst3::flushParametersAndHoldTheReport (plugin.getInstance());
+        ASSERT_FALSE (heard.empty());
+
+        for (auto& [index, value] : heard)
+            value = (float) (std::round (value * stepsKeptByTheHost) / stepsKeptByTheHost);
+
+        vst3::passOn (plugin.getInstance(), heard);
+        test::deliverPendingMessages();
+        std::this_thread::sleep_for (longAfterThePass);
+
+        plugin.restore (state.bytes);
+        Audio block (4, plugin.getSetup().blockSize);
+        std::async (std::launch::async, [&] { plugin.process (block); }).get();
+        plugin.setText (parameter::ducking, edit);
+
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), wanted) << state.name;
+    }
+}
+
+// A host may leave out the queue for what the plug-in reports. An edit that such a call hands over is the host's, and
+// the next call that has the queue must not take it back with the values of the restore: neither long after the pass,
+// nor while the host still holds what it collected of the pass, which the restored values must then follow.
+TEST (RestoreAfterAPassInVST3, KeepsAnEditHandedOverInACallWithoutAReportAfterARestore)
+{
+    // Far longer than the host takes to hear of a block.
+    constexpr auto longAfterThePass = 1s;
+    constexpr auto edit = "30";
+
+    const auto fresh = Plugin (Format::vst3).save();
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        const auto wanted = [&]
+        {
+            Plugin reference (Format::vst3);
+            reference.prepare();
+            reference.restore (state.bytes);
+            reference.setText (parameter::ducking, edit);
+            playOn (reference);
+            test::deliverPendingMessages();
+            return shownBy (reference);
+        }();
+
+        for (const bool isThePassOnItsWay : { false, true })
+        {
+            Plugin plugin (Format::vst3);
+            plugin.prepare();
+            playAFirstPass (plugin, fresh);
+            waitForThePassesValues (plugin);
+            vst3::ReportedChanges collected;
+
+            if (isThePassOnItsWay)
+            {
+                collected = vst3::flushParametersAndHoldTheReport (plugin.getInstance());
+                ASSERT_FALSE (collected.empty());
+            }
+            else
+            {
+                playOn (plugin);
+                test::deliverPendingMessages();
+                std::this_thread::sleep_for (longAfterThePass);
+            }
+
+            plugin.restore (state.bytes);
+            plugin.setText (parameter::ducking, edit);
+            vst3::flushParametersWithoutAReport (plugin.getInstance());
+            vst3::passOn (plugin.getInstance(), collected);
+
+            playOn (plugin);
+            test::deliverPendingMessages();
+            EXPECT_EQ (shownBy (plugin), wanted) << state.name << (isThePassOnItsWay ? ", the pass on its way" : "");
+        }
+    }
+}
+
 enum class ThePassesValues
 {
     heldBack,
@@ -487,5 +682,48 @@ TEST_P (ProcessCallBesideARestore, LeavesTheStatesValuesWhenItEndsAsTheRestoreBe
     }
 
     std::cout << numFailures << " of " << numTrials << " restores ended elsewhere\n";
+}
+
+// Any host thread may restore, and a host without a lock of its own may have two do so at once. Once both are done,
+// the host must hear again of what the plug-in changes by itself, here the values that a pass sets when it ends.
+TEST (RestoresOnTwoThreadsAtOnceInVST3, LeaveTheHostHearingOfThePluginsOwnChanges)
+{
+    const auto fresh = Plugin (Format::vst3).save();
+    std::vector<juce::MemoryBlock> componentStates;
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        Plugin source (Format::vst3);
+        source.restore (state.bytes);
+        componentStates.push_back (vst3::getComponentState (source.getInstance()));
+    }
+
+    for (const auto secondStartsAfter : { 0us, 50us, 200us, 500us })
+    {
+        Plugin plugin (Format::vst3);
+        plugin.prepare();
+
+        std::atomic<int> numReady { 0 };
+        const auto restore = [&] (size_t index, std::chrono::microseconds startAfter)
+        {
+            ++numReady;
+
+            while (numReady < 2)
+                ;
+
+            spinFor (startAfter);
+            vst3::setComponentState (plugin.getInstance(), componentStates[index]);
+        };
+
+        std::thread first (restore, 0, 0us), second (restore, 1, secondStartsAfter);
+        first.join();
+        second.join();
+
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (plugin.getText (parameter::ducking), "50") << secondStartsAfter.count() << " us apart";
+    }
 }
 } // namespace
