@@ -136,6 +136,21 @@ void playOn (Plugin& plugin)
     ASSERT_TRUE (test::waitUntil ([&] { return played.wait_for (0s) == std::future_status::ready; }));
 }
 
+/** What a fresh instance shows once given the state and then the host's edit, and played on. */
+Shown shownByAFreshInstanceGiven (Format format,
+                                  const juce::MemoryBlock& state,
+                                  const juce::String& parameter,
+                                  const juce::String& edit)
+{
+    Plugin reference (format);
+    reference.prepare();
+    reference.restore (state);
+    reference.setText (parameter, edit);
+    playOn (reference);
+    test::deliverPendingMessages();
+    return shownBy (reference);
+}
+
 /** Restores while audio and messages run as a DAW's would, and returns once the audio has gone on for a while. */
 void restoreBesideAudio (Plugin& plugin,
                          const juce::MemoryBlock& state,
@@ -401,16 +416,7 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditThatTheHostMakesBeforeItHearsOfTheFirs
     {
         for (const char* edit : { "30", "0" })
         {
-            const auto wanted = [&]
-            {
-                Plugin reference (Format::vst3);
-                reference.prepare();
-                reference.restore (state.bytes);
-                reference.setText (parameter::ducking, edit);
-                playOn (reference);
-                test::deliverPendingMessages();
-                return shownBy (reference);
-            }();
+            const auto wanted = shownByAFreshInstanceGiven (Format::vst3, state.bytes, parameter::ducking, edit);
 
             Plugin plugin (Format::vst3);
             plugin.prepare();
@@ -446,16 +452,7 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditAfterALaterRestoreInAHostThatRoundsWha
 
     for (const auto& state : statesToRestore (Format::vst3))
     {
-        const auto wanted = [&]
-        {
-            Plugin reference (Format::vst3);
-            reference.prepare();
-            reference.restore (state.bytes);
-            reference.setText (parameter::ducking, edit);
-            playOn (reference);
-            test::deliverPendingMessages();
-            return shownBy (reference);
-        }();
+        const auto wanted = shownByAFreshInstanceGiven (Format::vst3, state.bytes, parameter::ducking, edit);
 
         Plugin plugin (Format::vst3);
         plugin.prepare();
@@ -496,16 +493,7 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditHandedOverInACallWithoutAReportAfterAR
 
     for (const auto& state : statesToRestore (Format::vst3))
     {
-        const auto wanted = [&]
-        {
-            Plugin reference (Format::vst3);
-            reference.prepare();
-            reference.restore (state.bytes);
-            reference.setText (parameter::ducking, edit);
-            playOn (reference);
-            test::deliverPendingMessages();
-            return shownBy (reference);
-        }();
+        const auto wanted = shownByAFreshInstanceGiven (Format::vst3, state.bytes, parameter::ducking, edit);
 
         for (const bool isThePassOnItsWay : { false, true })
         {
@@ -582,16 +570,7 @@ TEST_P (HostValueAfterARestore, IsKeptWhenItIsTheOneThatThePassSet)
 
     for (const auto& [state, parameter, hostsValue] : cases)
     {
-        const auto wanted = [&]
-        {
-            Plugin reference (format);
-            reference.prepare();
-            reference.restore (state);
-            reference.setText (parameter, hostsValue);
-            playOn (reference);
-            test::deliverPendingMessages();
-            return shownBy (reference);
-        }();
+        const auto wanted = shownByAFreshInstanceGiven (format, state, parameter, hostsValue);
 
         Plugin plugin (format);
         plugin.prepare();
