@@ -120,15 +120,20 @@ set(unheard "    // By parameter, the value that blocks last told the host of, a
 
     static uint32 numUnheard (uint64 unheard) { return (uint32) unheard; }
 
-    void noteSentToTheHost (Vst::ParamID paramID, float value)
+    std::atomic<uint64>* findUnheard (Vst::ParamID paramID)
     {
         const auto index = findCacheIndexForParamID (paramID);
+        return isPositiveAndBelow (index, (int) unheardValues.size()) ? &unheardValues[(size_t) index] : nullptr;
+    }
 
-        if (! isPositiveAndBelow (index, (int) unheardValues.size()))
+    void noteSentToTheHost (Vst::ParamID paramID, float value)
+    {
+        auto* unheard = findUnheard (paramID);
+
+        if (unheard == nullptr)
             return;
 
-        auto& unheard = unheardValues[(size_t) index];
-        auto before = unheard.load();
+        auto before = unheard->load();
         uint64 after;
 
         do
@@ -137,21 +142,20 @@ set(unheard "    // By parameter, the value that blocks last told the host of, a
             uint32 bits;
             std::memcpy (&bits, &value, sizeof (bits));
             after = ((uint64) bits << 32) | (isAgain ? numUnheard (before) + 1 : 1);
-        } while (! unheard.compare_exchange_weak (before, after));
+        } while (! unheard->compare_exchange_weak (before, after));
     }
 
     void noteHeardByTheHost (Vst::ParamID paramID, double value)
     {
-        const auto index = findCacheIndexForParamID (paramID);
+        auto* unheard = findUnheard (paramID);
 
-        if (! isPositiveAndBelow (index, (int) unheardValues.size()))
+        if (unheard == nullptr)
             return;
 
-        auto& unheard = unheardValues[(size_t) index];
-        auto before = unheard.load();
+        auto before = unheard->load();
 
         while (numUnheard (before) > 0 && std::abs (sentValue (before) - value) <= mostRoundingByAHost)
-            if (unheard.compare_exchange_weak (before, before - 1))
+            if (unheard->compare_exchange_weak (before, before - 1))
                 return;
     }
 

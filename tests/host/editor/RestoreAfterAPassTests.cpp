@@ -151,6 +151,18 @@ Shown shownByAFreshInstanceGiven (Format format,
     return shownBy (reference);
 }
 
+/** Restores, plays one block, and then sets the depth as the user would before the host hears of that block. */
+void restoreAndEditBeforeTheHostHearsOfTheNextBlock (Plugin& plugin, const juce::MemoryBlock& state, const char* edit)
+{
+    plugin.restore (state);
+    Audio block (4, plugin.getSetup().blockSize);
+    std::async (std::launch::async, [&] { plugin.process (block); }).get();
+    plugin.setText (parameter::ducking, edit);
+
+    playOn (plugin);
+    test::deliverPendingMessages();
+}
+
 /** Restores while audio and messages run as a DAW's would, and returns once the audio has gone on for a while. */
 void restoreBesideAudio (Plugin& plugin,
                          const juce::MemoryBlock& state,
@@ -426,13 +438,7 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditThatTheHostMakesBeforeItHearsOfTheFirs
             test::deliverPendingMessages();
             std::this_thread::sleep_for (longAfterThePass);
 
-            plugin.restore (state.bytes);
-            Audio block (4, plugin.getSetup().blockSize);
-            std::async (std::launch::async, [&] { plugin.process (block); }).get();
-            plugin.setText (parameter::ducking, edit);
-
-            playOn (plugin);
-            test::deliverPendingMessages();
+            restoreAndEditBeforeTheHostHearsOfTheNextBlock (plugin, state.bytes, edit);
             EXPECT_EQ (shownBy (plugin), wanted) << state.name << ", edited to " << edit;
         }
     }
@@ -469,13 +475,7 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditAfterALaterRestoreInAHostThatRoundsWha
         test::deliverPendingMessages();
         std::this_thread::sleep_for (longAfterThePass);
 
-        plugin.restore (state.bytes);
-        Audio block (4, plugin.getSetup().blockSize);
-        std::async (std::launch::async, [&] { plugin.process (block); }).get();
-        plugin.setText (parameter::ducking, edit);
-
-        playOn (plugin);
-        test::deliverPendingMessages();
+        restoreAndEditBeforeTheHostHearsOfTheNextBlock (plugin, state.bytes, edit);
         EXPECT_EQ (shownBy (plugin), wanted) << state.name;
     }
 }
