@@ -344,6 +344,52 @@ TEST (RestoreAfterAPassInVST3, HoldsWhenTheHostPassesOnLateWhatItCollectedBefore
     }
 }
 
+// A host hears of a block's report some time after the block, as JUCE's does with its next timer, while an edit that
+// the user makes meanwhile reaches the plug-in's controller at once. A restore long after the host heard the pass
+// leaves nothing of the plug-in's own on its way to the host, so the block after it must not report the restored
+// values over that edit.
+TEST (RestoreAfterAPassInVST3, KeepsAnEditThatTheHostMakesBeforeItHearsOfTheFirstBlockAfterALaterRestore)
+{
+    // Far longer than the host takes to hear of a block.
+    constexpr auto longAfterThePass = 1s;
+
+    const auto fresh = Plugin (Format::vst3).save();
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        for (const char* edit : { "30", "0" })
+        {
+            const auto wanted = [&]
+            {
+                Plugin reference (Format::vst3);
+                reference.prepare();
+                reference.restore (state.bytes);
+                reference.setText (parameter::ducking, edit);
+                playOn (reference);
+                test::deliverPendingMessages();
+                return shownBy (reference);
+            }();
+
+            Plugin plugin (Format::vst3);
+            plugin.prepare();
+            playAFirstPass (plugin, fresh);
+            waitForThePassesValues (plugin);
+            playOn (plugin);
+            test::deliverPendingMessages();
+            std::this_thread::sleep_for (longAfterThePass);
+
+            plugin.restore (state.bytes);
+            Audio block (4, plugin.getSetup().blockSize);
+            std::async (std::launch::async, [&] { plugin.process (block); }).get();
+            plugin.setText (parameter::ducking, edit);
+
+            playOn (plugin);
+            test::deliverPendingMessages();
+            EXPECT_EQ (shownBy (plugin), wanted) << state.name << ", edited to " << edit;
+        }
+    }
+}
+
 enum class ThePassesValues
 {
     heldBack,
