@@ -534,4 +534,47 @@ TEST_P (ProcessCallBesideARestore, LeavesTheStatesValuesWhenItEndsAsTheRestoreBe
 
     std::cout << numFailures << " of " << numTrials << " restores ended elsewhere\n";
 }
+
+// Any host thread may restore, and a host without a lock of its own may have two do so at once. Once both are done,
+// the host must hear again of what the plug-in changes by itself, here the values that a pass sets when it ends.
+TEST (RestoresOnTwoThreadsAtOnceInVST3, LeaveTheHostHearingOfThePluginsOwnChanges)
+{
+    const auto fresh = Plugin (Format::vst3).save();
+    std::vector<juce::MemoryBlock> componentStates;
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        Plugin source (Format::vst3);
+        source.restore (state.bytes);
+        componentStates.push_back (vst3::getComponentState (source.getInstance()));
+    }
+
+    for (const auto secondStartsAfter : { 0us, 50us, 200us, 500us })
+    {
+        Plugin plugin (Format::vst3);
+        plugin.prepare();
+
+        std::atomic<int> numReady { 0 };
+        const auto restore = [&] (size_t index, std::chrono::microseconds startAfter)
+        {
+            ++numReady;
+
+            while (numReady < 2)
+                ;
+
+            spinFor (startAfter);
+            vst3::setComponentState (plugin.getInstance(), componentStates[index]);
+        };
+
+        std::thread first (restore, 0, 0us), second (restore, 1, secondStartsAfter);
+        first.join();
+        second.join();
+
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (plugin.getText (parameter::ducking), "50") << secondStartsAfter.count() << " us apart";
+    }
+}
 } // namespace
