@@ -56,8 +56,8 @@ void processRegardless (juce::AudioPluginInstance& instance, juce::AudioBuffer<f
 
 namespace
 {
-/** Leaves what the plug-in reported in the instance's output changes. */
-void processParameterChangesOnly (juce::VST3PluginInstance& plugin)
+/** Leaves what the plug-in reported in the instance's output changes, if the call had a queue for them. */
+void processParameterChangesOnly (juce::VST3PluginInstance& plugin, bool collectsTheReport = true)
 {
     plugin.inputParameterChanges->clear();
     plugin.outputParameterChanges->clear();
@@ -67,7 +67,7 @@ void processParameterChangesOnly (juce::VST3PluginInstance& plugin)
 
     Steinberg::Vst::ProcessData data;
     data.inputParameterChanges = plugin.inputParameterChanges;
-    data.outputParameterChanges = plugin.outputParameterChanges;
+    data.outputParameterChanges = collectsTheReport ? plugin.outputParameterChanges : nullptr;
     plugin.processor->process (data);
 }
 } // namespace
@@ -78,6 +78,11 @@ void flushParameters (juce::AudioPluginInstance& instance)
     processParameterChangesOnly (plugin);
     plugin.outputParameterChanges->forEach ([&] (Steinberg::int32 index, float value)
                                             { plugin.parameterDispatcher.push (index, value); });
+}
+
+void flushParametersWithoutAReport (juce::AudioPluginInstance& instance)
+{
+    processParameterChangesOnly (dynamic_cast<juce::VST3PluginInstance&> (instance), false);
 }
 
 ReportedChanges flushParametersAndHoldTheReport (juce::AudioPluginInstance& instance)

@@ -26,6 +26,9 @@ void processRegardless (juce::AudioPluginInstance&, juce::AudioBuffer<float>& fo
     changes while audio is stopped. */
 void flushParameters (juce::AudioPluginInstance&);
 
+/** Audio thread. A flush with no queue for what the plug-in reports, which a VST3 host may leave out. */
+void flushParametersWithoutAReport (juce::AudioPluginInstance&);
+
 /** The parameters that a call reported, by their index in the host, and their values. */
 using ReportedChanges = std::vector<std::pair<int, float>>;
 

@@ -390,6 +390,47 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditThatTheHostMakesBeforeItHearsOfTheFirs
     }
 }
 
+// A host may leave out the queue for what the plug-in reports. An edit that such a call hands over is the host's,
+// and the next call that has the queue must not take it back with the values of a restore long after the pass.
+TEST (RestoreAfterAPassInVST3, KeepsAnEditHandedOverInACallWithoutAReportAfterALaterRestore)
+{
+    // Far longer than the host takes to hear of a block.
+    constexpr auto longAfterThePass = 1s;
+    constexpr auto edit = "30";
+
+    const auto fresh = Plugin (Format::vst3).save();
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        const auto wanted = [&]
+        {
+            Plugin reference (Format::vst3);
+            reference.prepare();
+            reference.restore (state.bytes);
+            reference.setText (parameter::ducking, edit);
+            playOn (reference);
+            test::deliverPendingMessages();
+            return shownBy (reference);
+        }();
+
+        Plugin plugin (Format::vst3);
+        plugin.prepare();
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+        playOn (plugin);
+        test::deliverPendingMessages();
+        std::this_thread::sleep_for (longAfterThePass);
+
+        plugin.restore (state.bytes);
+        plugin.setText (parameter::ducking, edit);
+        vst3::flushParametersWithoutAReport (plugin.getInstance());
+
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), wanted) << state.name;
+    }
+}
+
 enum class ThePassesValues
 {
     heldBack,
