@@ -344,6 +344,48 @@ TEST (RestoreAfterAPassInVST3, HoldsWhenTheHostPassesOnLateWhatItCollectedBefore
     }
 }
 
+// A host that hands the controller each call's report in turn, as its message thread gets to it. The same state
+// restored twice while the pass is on its way has its values reported twice; the first report coming back leaves the
+// second still on its way, and a later restore must not be taken back by it.
+TEST (RestoreAfterAPassInVST3, HoldsWhenTheHostHasPassedOnOnlyTheFirstOfTwoReportsOfTheSameValues)
+{
+    const auto fresh = Plugin (Format::vst3).save();
+    const auto states = statesToRestore (Format::vst3);
+
+    for (const auto& state : states)
+    {
+        const auto& repeated = &state == &states.front() ? states.back() : states.front();
+
+        Plugin plugin (Format::vst3);
+        plugin.prepare();
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+
+        std::vector<vst3::ReportedChanges> reports;
+        reports.push_back (vst3::flushParametersAndHoldTheReport (plugin.getInstance()));
+
+        for (int restore = 0; restore < 2; ++restore)
+        {
+            plugin.restore (repeated.bytes);
+            reports.push_back (vst3::flushParametersAndHoldTheReport (plugin.getInstance()));
+        }
+
+        for (const auto& report : reports)
+            ASSERT_FALSE (report.empty());
+
+        vst3::passOn (plugin.getInstance(), reports[0]);
+        vst3::passOn (plugin.getInstance(), reports[1]);
+        test::deliverPendingMessages();
+
+        plugin.restore (state.bytes);
+        vst3::passOn (plugin.getInstance(), reports[2]);
+
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), state.shown) << state.name << " after " << repeated.name << " twice";
+    }
+}
+
 // A host hears of a block's report some time after the block, as JUCE's does with its next timer, while an edit that
 // the user makes meanwhile reaches the plug-in's controller at once. A restore long after the host heard the pass
 // leaves nothing of the plug-in's own on its way to the host, so the block after it must not report the restored
