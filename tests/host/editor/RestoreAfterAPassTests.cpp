@@ -432,6 +432,57 @@ TEST (RestoreAfterAPassInVST3, KeepsAnEditThatTheHostMakesBeforeItHearsOfTheFirs
     }
 }
 
+// A host may keep what a block reports at a coarser resolution than the plug-in's own, and hand the controller that.
+// The pass's values then never come back as they were sent, though the host has long heard them, and a restore long
+// after must not report the restored values over an edit that the host makes before it hears of the next block.
+TEST (RestoreAfterAPassInVST3, KeepsAnEditAfterALaterRestoreInAHostThatRoundsWhatItHears)
+{
+    // Far longer than the host takes to hear of a block.
+    constexpr auto longAfterThePass = 1s;
+    constexpr auto edit = "30";
+    constexpr double stepsKeptByTheHost = 1 << 16;
+
+    const auto fresh = Plugin (Format::vst3).save();
+
+    for (const auto& state : statesToRestore (Format::vst3))
+    {
+        const auto wanted = [&]
+        {
+            Plugin reference (Format::vst3);
+            reference.prepare();
+            reference.restore (state.bytes);
+            reference.setText (parameter::ducking, edit);
+            playOn (reference);
+            test::deliverPendingMessages();
+            return shownBy (reference);
+        }();
+
+        Plugin plugin (Format::vst3);
+        plugin.prepare();
+        playAFirstPass (plugin, fresh);
+        waitForThePassesValues (plugin);
+
+        auto heard = vst3::flushParametersAndHoldTheReport (plugin.getInstance());
+        ASSERT_FALSE (heard.empty());
+
+        for (auto& [index, value] : heard)
+            value = (float) (std::round (value * stepsKeptByTheHost) / stepsKeptByTheHost);
+
+        vst3::passOn (plugin.getInstance(), heard);
+        test::deliverPendingMessages();
+        std::this_thread::sleep_for (longAfterThePass);
+
+        plugin.restore (state.bytes);
+        Audio block (4, plugin.getSetup().blockSize);
+        std::async (std::launch::async, [&] { plugin.process (block); }).get();
+        plugin.setText (parameter::ducking, edit);
+
+        playOn (plugin);
+        test::deliverPendingMessages();
+        EXPECT_EQ (shownBy (plugin), wanted) << state.name;
+    }
+}
+
 // A host may leave out the queue for what the plug-in reports. An edit that such a call hands over is the host's, and
 // the next call that has the queue must not take it back with the values of the restore: neither long after the pass,
 // nor while the host still holds what it collected of the pass, which the restored values must then follow.
