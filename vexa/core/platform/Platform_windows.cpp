@@ -109,6 +109,29 @@ HANDLE createFileBeside (const std::wstring& path, std::wstring& newPath)
     return INVALID_HANDLE_VALUE;
 }
 
+/** Moves the new file over the old one. A virus scanner or an indexer that has just opened either of them makes the
+    move fail for a moment, so that refusal alone is tried again, a few times and briefly.
+*/
+bool moveOver (const std::wstring& newPath, const std::wstring& path)
+{
+    constexpr int maximumNumAttempts = 5;
+    constexpr DWORD pauseBetweenAttemptsInMs = 100;
+
+    for (int attempt = 1;; ++attempt)
+    {
+        if (MoveFileExW (newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+
+        const auto error = GetLastError();
+        const auto isOpenElsewhere = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+
+        if (! isOpenElsewhere || attempt == maximumNumAttempts)
+            return false;
+
+        Sleep (pauseBetweenAttemptsInMs);
+    }
+}
+
 struct KeyCloser
 {
     void operator() (HKEY key) const noexcept { RegCloseKey (key); }
@@ -184,8 +207,7 @@ bool replaceFile (const std::string& path, std::string_view bytes)
 
     const auto isWritten = writeAll (handle, bytes) && FlushFileBuffers (handle);
 
-    if (CloseHandle (handle) && isWritten
-        && MoveFileExW (newPath.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (CloseHandle (handle) && isWritten && moveOver (newPath, widePath))
         return true;
 
     DeleteFileW (newPath.c_str());
