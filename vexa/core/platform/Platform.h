@@ -38,7 +38,7 @@ FileContents readRegularFile (const std::string& path, std::size_t maximumSizeIn
 /** Puts a file that holds the bytes in the place of the one at the path. They go to a new file beside it first, which
     takes the old one's place only once all of it has reached the disk. Returns false if any step fails, and then the
     path is left as it was. On Windows, where a program that has just opened either file refuses that last step for
-    a moment, it is tried again for up to 400 ms.
+    a moment, a refusal of that kind is tried again four times, 100 ms apart.
 */
 bool replaceFile (const std::string& path, std::string_view bytes);
 

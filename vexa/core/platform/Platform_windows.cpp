@@ -110,7 +110,8 @@ HANDLE createFileBeside (const std::wstring& path, std::wstring& newPath)
 }
 
 /** Moves the new file over the old one. A virus scanner or an indexer that has just opened either of them makes the
-    move fail for a moment, so that refusal alone is tried again, a few times and briefly.
+    move fail for a moment with a sharing violation or a denied access, so those two are tried again, a few times and
+    briefly; a lasting cause of either, such as a read-only target, fails after the last attempt.
 */
 bool moveOver (const std::wstring& newPath, const std::wstring& path)
 {
