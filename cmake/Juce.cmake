@@ -44,7 +44,7 @@ add_juce_library(juce juce_audio_processors)
 target_link_libraries(juce PUBLIC juce_base)
 
 # add_mended_header(library source name [wrong right]...): an interface library that puts a corrected copy of an
-# installed header or source on the include path, under a name of our choice. The copy is in the library's folder.
+# installed header on the include path, under a name of our choice. The copy is in the library's folder.
 function(add_mended_header library source name)
     file(READ "${source}" text)
 
@@ -78,9 +78,27 @@ add_mended_header(vst3_headers "${JUCE_MODULES_DIR}/${header}" ${header}
 
 # patch_juce_source(output source patch): a copy of a JUCE source with a unified diff applied, written to output as
 # the build is configured. A JUCE whose text the patch no longer fits stops the build, naming the hunks that failed by
-# the titles after their @@. JUCE's sources end their lines with CR LF, which reading drops, so patches are made
-# against the source with LF line ends.
+# the titles after their @@, and a hunk that fits only at another line than it was made for is named in a warning,
+# since its text may stand there twice. JUCE's sources end their lines with CR LF, which reading drops, so patches are
+# made against the source with LF line ends.
 find_program(PATCH_PROGRAM patch REQUIRED)
+
+# hunks_said(variable patch said pattern): the titles of the hunks that patch, in its output, said matched the pattern.
+function(hunks_said variable patch said pattern)
+    file(STRINGS "${patch}" titles REGEX "^@@ ")
+    list(TRANSFORM titles REPLACE "^@@[^@]*@@ *" "")
+    string(REGEX MATCHALL "Hunk #[0-9]+ ${pattern}" matches "${said}")
+    set(named "")
+
+    foreach(match IN LISTS matches)
+        string(REGEX MATCH "[0-9]+" number "${match}")
+        math(EXPR index "${number} - 1")
+        list(GET titles ${index} title)
+        string(APPEND named "\n  hunk ${number}: ${title}")
+    endforeach()
+
+    set(${variable} "${named}" PARENT_SCOPE)
+endfunction()
 
 function(patch_juce_source output source patch)
     file(READ "${source}" text)
@@ -95,22 +113,32 @@ function(patch_juce_source output source patch)
 
     file(REMOVE "${output}.original")
 
+    if(NOT failed MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "${PATCH_PROGRAM} could not be run: ${failed}")
+    endif()
+
+    # Patch takes a file without a single hunk as one with nothing to change.
+    if(NOT failed)
+        file(READ "${output}.patched" patched)
+
+        if(patched STREQUAL text)
+            set(failed 1)
+            string(APPEND said "It changed nothing.")
+        endif()
+    endif()
+
     if(failed)
         file(REMOVE "${output}.patched")
-        file(STRINGS "${patch}" titles REGEX "^@@ ")
-        list(TRANSFORM titles REPLACE "^@@[^@]*@@ *" "")
-        string(REGEX MATCHALL "Hunk #[0-9]+ FAILED" failures "${said}")
-        set(unfit "")
-
-        foreach(failure IN LISTS failures)
-            string(REGEX MATCH "[0-9]+" number "${failure}")
-            math(EXPR index "${number} - 1")
-            list(GET titles ${index} title)
-            string(APPEND unfit "\n  hunk ${number}: ${title}")
-        endforeach()
-
+        hunks_said(unfit "${patch}" "${said}" "FAILED")
         message(FATAL_ERROR "${patch} no longer fits ${source}. Make it again against this JUCE, or drop it if JUCE "
                             "no longer needs what it mends.${unfit}\n${said}")
+    endif()
+
+    hunks_said(moved "${patch}" "${said}" "succeeded at [0-9]+ \\(offset")
+
+    if(moved)
+        message(WARNING "${patch} fits ${source} only at other lines than it was made for, so see that these hunks "
+                        "are where they belong, and make it again against this JUCE:${moved}")
     endif()
 
     file(COPY_FILE "${output}.patched" "${output}" ONLY_IF_DIFFERENT)
