@@ -77,23 +77,31 @@ add_mended_header(vst3_headers "${JUCE_MODULES_DIR}/${header}" ${header}
                   "const auto mapping = map[busIndex]" "const auto& mapping = map[busIndex]")
 
 # patch_juce_source(output source patch): a copy of a JUCE source with a unified diff applied, written to output as
-# the build is configured. A JUCE whose text the patch no longer fits stops the build, naming the hunks that failed by
-# the titles after their @@, and a hunk that fits only at another line than it was made for is named in a warning,
-# since its text may stand there twice. JUCE's sources end their lines with CR LF, which reading drops, so patches are
-# made against the source with LF line ends.
+# the build is configured. The patch names before its first hunk the SHA-256 of the text that it was made against. A
+# JUCE whose text the patch no longer fits stops the build, naming the hunks that failed by the titles after their @@;
+# any other text than the one it was made for gets a warning, since a hunk may have found its context in another place.
+# JUCE's sources end their lines with CR LF, which reading drops, so patches are made against LF line ends.
 find_program(PATCH_PROGRAM patch REQUIRED)
 
-# hunks_said(variable patch said pattern): the titles of the hunks that patch, in its output, said matched the pattern.
-function(hunks_said variable patch said pattern)
-    file(STRINGS "${patch}" titles REGEX "^@@ ")
-    list(TRANSFORM titles REPLACE "^@@[^@]*@@ *" "")
-    string(REGEX MATCHALL "Hunk #[0-9]+ ${pattern}" matches "${said}")
+# failed_hunks(variable diff said): the titles of the hunks that patch, in its output, said had failed.
+function(failed_hunks variable diff said)
+    # A semicolon would split a title in two.
+    string(REPLACE ";" "," diff "${diff}")
+    string(REGEX MATCHALL "\n@@ -[^\n]*" titles "${diff}")
+    list(TRANSFORM titles REPLACE "^\n@@[^@]*@@ *" "")
+    list(LENGTH titles numTitles)
+    string(REGEX MATCHALL "Hunk #[0-9]+ FAILED" failures "${said}")
     set(named "")
 
-    foreach(match IN LISTS matches)
-        string(REGEX MATCH "[0-9]+" number "${match}")
-        math(EXPR index "${number} - 1")
-        list(GET titles ${index} title)
+    foreach(failure IN LISTS failures)
+        string(REGEX MATCH "[0-9]+" number "${failure}")
+        set(title "")
+
+        if(number LESS_EQUAL numTitles)
+            math(EXPR index "${number} - 1")
+            list(GET titles ${index} title)
+        endif()
+
         string(APPEND named "\n  hunk ${number}: ${title}")
     endforeach()
 
@@ -102,43 +110,49 @@ endfunction()
 
 function(patch_juce_source output source patch)
     file(READ "${source}" text)
+    file(READ "${patch}" diff)
     file(WRITE "${output}.original" "${text}")
+    file(REMOVE "${output}.patched")
 
+    # Forced, since patch would otherwise take a JUCE that holds the first hunk already for one that holds them all.
     execute_process(
-        COMMAND "${PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch --reject-file=-
+        COMMAND "${PATCH_PROGRAM}" --force --fuzz=0 --no-backup-if-mismatch --reject-file=-
                 "--output=${output}.patched" "${output}.original" "${patch}"
-        RESULT_VARIABLE failed
+        RESULT_VARIABLE status
         OUTPUT_VARIABLE said
         ERROR_VARIABLE said)
 
     file(REMOVE "${output}.original")
 
-    if(NOT failed MATCHES "^[0-9]+$")
-        message(FATAL_ERROR "${PATCH_PROGRAM} could not be run: ${failed}")
-    endif()
-
-    # Patch takes a file without a single hunk as one with nothing to change.
-    if(NOT failed)
-        file(READ "${output}.patched" patched)
-
-        if(patched STREQUAL text)
-            set(failed 1)
-            string(APPEND said "It changed nothing.")
-        endif()
-    endif()
-
-    if(failed)
+    if(status EQUAL 1)
         file(REMOVE "${output}.patched")
-        hunks_said(unfit "${patch}" "${said}" "FAILED")
+        failed_hunks(unfit "${diff}" "${said}")
         message(FATAL_ERROR "${patch} no longer fits ${source}. Make it again against this JUCE, or drop it if JUCE "
                             "no longer needs what it mends.${unfit}\n${said}")
     endif()
 
-    hunks_said(moved "${patch}" "${said}" "succeeded at [0-9]+ \\(offset")
+    if(EXISTS "${output}.patched")
+        file(READ "${output}.patched" patched)
+    endif()
 
-    if(moved)
-        message(WARNING "${patch} fits ${source} only at other lines than it was made for, so see that these hunks "
-                        "are where they belong, and make it again against this JUCE:${moved}")
+    # Patch takes a file without a single hunk for one with nothing to change.
+    if(NOT status EQUAL 0 OR NOT DEFINED patched OR patched STREQUAL text)
+        if(status EQUAL 0)
+            set(status "it changed nothing")
+        elseif(status MATCHES "^[0-9]+$")
+            set(status "it ended with status ${status}")
+        endif()
+
+        file(REMOVE "${output}.patched")
+        message(FATAL_ERROR "${PATCH_PROGRAM} did not apply ${patch}: ${status}.\n${said}")
+    endif()
+
+    string(SHA256 hash "${text}")
+    string(FIND "${diff}" "${hash}" madeForThisText)
+
+    if(madeForThisText EQUAL -1)
+        message(WARNING "${source} is not the text that ${patch} was made against. It fits, but see that each hunk "
+                        "went where it belongs, and make the patch again against this JUCE.\n${said}")
     endif()
 
     file(COPY_FILE "${output}.patched" "${output}" ONLY_IF_DIFFERENT)
