@@ -77,7 +77,7 @@ add_mended_header(vst3_headers "${JUCE_MODULES_DIR}/${header}" ${header}
                   "const auto mapping = map[busIndex]" "const auto& mapping = map[busIndex]")
 
 # patch_juce_source(output source patch): a copy of a JUCE source with a unified diff applied, written to output as
-# the build is configured. The patch names before its first hunk the SHA-256 of the text that it was made against. A
+# the build is configured. The patch names the SHA-256 of the text that it was made against, before its hunks. A
 # JUCE whose text the patch no longer fits stops the build, naming the hunks that failed by the titles after their @@;
 # any other text than the one it was made for gets a warning, since a hunk may have found its context in another place.
 # JUCE's sources end their lines with CR LF, which reading drops, so patches are made against LF line ends.
@@ -122,28 +122,28 @@ function(patch_juce_source output source patch)
         OUTPUT_VARIABLE said
         ERROR_VARIABLE said)
 
-    file(REMOVE "${output}.original")
-
-    if(status EQUAL 1)
-        file(REMOVE "${output}.patched")
-        failed_hunks(unfit "${diff}" "${said}")
-        message(FATAL_ERROR "${patch} no longer fits ${source}. Make it again against this JUCE, or drop it if JUCE "
-                            "no longer needs what it mends.${unfit}\n${said}")
-    endif()
+    set(patched "")
 
     if(EXISTS "${output}.patched")
         file(READ "${output}.patched" patched)
     endif()
 
+    file(REMOVE "${output}.original" "${output}.patched")
+    failed_hunks(unfit "${diff}" "${said}")
+
+    if(status EQUAL 1 AND unfit)
+        message(FATAL_ERROR "${patch} no longer fits ${source}. Make it again against this JUCE, or drop it if JUCE "
+                            "no longer needs what it mends.${unfit}\n${said}")
+    endif()
+
     # Patch takes a file without a single hunk for one with nothing to change.
-    if(NOT status EQUAL 0 OR NOT DEFINED patched OR patched STREQUAL text)
+    if(NOT status EQUAL 0 OR patched STREQUAL "" OR patched STREQUAL text)
         if(status EQUAL 0)
             set(status "it changed nothing")
         elseif(status MATCHES "^[0-9]+$")
             set(status "it ended with status ${status}")
         endif()
 
-        file(REMOVE "${output}.patched")
         message(FATAL_ERROR "${PATCH_PROGRAM} did not apply ${patch}: ${status}.\n${said}")
     endif()
 
@@ -155,7 +155,16 @@ function(patch_juce_source output source patch)
                         "went where it belongs, and make the patch again against this JUCE.\n${said}")
     endif()
 
-    file(COPY_FILE "${output}.patched" "${output}" ONLY_IF_DIFFERENT)
-    file(REMOVE "${output}.patched")
+    # Written only when it changes, so that a configure compiles nothing again needlessly.
+    set(current "")
+
+    if(EXISTS "${output}")
+        file(READ "${output}" current)
+    endif()
+
+    if(NOT current STREQUAL patched)
+        file(WRITE "${output}" "${patched}")
+    endif()
+
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}" "${patch}")
 endfunction()
